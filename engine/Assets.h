@@ -1,0 +1,20 @@
+// Where the game's files are found: one search folder, by exact file name.
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+class Assets {
+public:
+    // The folder the build writes the assets into, unless overridden by
+    // setRoot() or the BB_ASSETS environment variable.
+    static void setRoot(const std::string& dir);
+    static const std::string& root();
+    // Full path of an asset by its exact name (spaces, parentheses,
+    // apostrophes kept); "" when no such file exists. Names holding ".."
+    // path parts or starting with '/' are refused.
+    static std::string fullPath(const std::string& name);
+};
+
+}  // namespace eng

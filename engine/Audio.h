@@ -1,0 +1,79 @@
+// Audio engine: one music track and many sound effects, behind a device.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// A sound device plays decoded files. Ids come from the engine, never 0,
+// never reused within a run.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // Full path of an existing file; false when it cannot be decoded.
+    virtual bool playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void setMusicVolume(float v) = 0;  // 0..1
+    virtual bool playEffect(unsigned id, const std::string& path, bool loop) = 0;
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void stopAllEffects() = 0;
+    virtual void setEffectsVolume(float v) = 0;  // 0..1, applies to playing ones too
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
+};
+
+// The silent device: decodes nothing, keeps nothing.
+std::unique_ptr<AudioDevice> makeSilentAudioDevice();
+// SDL_mixer device; null (after one log line) when no sound device opens.
+std::unique_ptr<AudioDevice> makeMixerAudioDevice();
+
+// What the engine was asked to do, for tests (also emitted as trace events
+// "effect-play", "effect-stop", "effects-stop-all", "music-play",
+// "music-stop", "music-volume", "effects-volume").
+struct AudioRecord {
+    enum Kind { EffectPlay, EffectStop, EffectsStopAll, MusicPlay, MusicStop, MusicVolume, EffectsVolume } kind;
+    std::string file;
+    unsigned id = 0;
+    bool loop = false;
+    float value = 0;
+};
+
+class AudioEngine {
+public:
+    static AudioEngine* get();
+    // Installs a device (the silent one by default). Resets volumes to 1.
+    void setDevice(std::unique_ptr<AudioDevice> device);
+
+    // Replaces any current track and starts from the beginning.
+    void playBackgroundMusic(const std::string& file, bool loop);
+    void stopBackgroundMusic();
+    void setBackgroundMusicVolume(float v);  // clamped to 0..1; persists across tracks
+    float getBackgroundMusicVolume() const { return musicVolume_; }
+    const std::string& currentMusic() const { return music_; }  // "" after stop
+
+    // A missing file logs one line and returns an id that stops nothing.
+    unsigned playEffect(const std::string& file, bool loop = false);
+    void stopEffect(unsigned id);  // 0, unknown or finished ids do nothing
+    void stopAllEffects();
+    void setEffectsVolume(float v);  // above 1 plays as 1
+    float getEffectsVolume() const { return effectsVolume_; }
+
+    void pauseAll();
+    void resumeAll();
+
+    const std::vector<AudioRecord>& records() const { return records_; }
+    void clearRecords() { records_.clear(); }
+    // Files of the EffectPlay records, in order.
+    std::vector<std::string> playedEffects() const;
+
+private:
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<AudioRecord> records_;
+    std::string music_;
+    unsigned nextId_ = 1;
+    float musicVolume_ = 1, effectsVolume_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+#include "engine/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/Trace.h"
+
+namespace eng {
+
+namespace {
+std::function<void(const std::string&)>& capture() {
+    static std::function<void(const std::string&)> c;
+    return c;
+}
+}  // namespace
+
+void setLogCapture(std::function<void(const std::string&)> c) { capture() = std::move(c); }
+
+void log(const char* fmt, ...) {
+    char buf[4096];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return;
+    std::string line(buf);
+    // One line per call: a trailing newline in the format is not doubled.
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    if (capture()) {
+        capture()(line);
+    } else {
+        fprintf(stderr, "%s\n", line.c_str());
+    }
+    trace("log", {{"text", line}});
+}
+
+}  // namespace eng

@@ -1,0 +1,18 @@
+// The engine's one log function: printf-style, no levels, one line each.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+// Writes one line (a newline is added) to standard error, or to the
+// capture function when one is installed. Lines longer than 4 KiB are
+// truncated, never fatal.
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Tests and the host install a capture; pass nullptr to restore stderr.
+// The trace sink (Trace.h) also receives every line as a "log" event.
+void setLogCapture(std::function<void(const std::string&)> capture);
+
+}  // namespace eng

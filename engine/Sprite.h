@@ -1,0 +1,93 @@
+// Pictures: textures through a shared cache, sprites, frame animations data.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+
+namespace eng {
+
+// A decoded picture. `pixels` is backend data (an SDL_Surface in RGBA);
+// `gpu` is whatever the renderer made of it, created lazily.
+class Texture : public Ref {
+public:
+    ~Texture() override;
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void* pixels() const { return pixels_; }
+    void* gpu = nullptr;
+    void (*releaseGpu)(void*) = nullptr;
+
+    // Takes ownership of an SDL_Surface* given as void*.
+    static Texture* fromSurface(const std::string& name, void* surface);
+
+private:
+    std::string name_;
+    int width_ = 0, height_ = 0;
+    void* pixels_ = nullptr;
+};
+
+// One texture per file name, loaded on first use, kept for the process.
+// A picture that cannot be loaded logs one line naming it (once) and gives
+// nullptr.
+class TextureCache {
+public:
+    static TextureCache* get();
+    Texture* addImage(const std::string& file);
+    void add(const std::string& key, Texture* tex);  // generated textures (particles)
+    void dropGpuTextures();  // renderer gone: forget every gpu handle
+    void clear();
+
+private:
+    std::map<std::string, RefPtr<Texture>> textures_;
+    std::map<std::string, bool> missing_;
+};
+
+class Sprite : public Node {
+public:
+    // Never null: a missing picture gives an empty sprite of size 0 x 0.
+    static Sprite* create(const std::string& file);
+    static Sprite* createWithTexture(Texture* tex);
+
+    // Replaces the picture; the content size follows the new one. Every other
+    // property, the children and the running actions are kept.
+    void setTexture(const std::string& file);
+    void setTexture(Texture* tex);
+    Texture* getTexture() const { return texture_.get(); }
+    // File name of the picture shown now ("" for an empty sprite).
+    const std::string& getFileName() const { return file_; }
+
+    // Drawing flags only: no effect on scale, box or anchor.
+    void setFlipX(bool f) { flipX_ = f; }
+    void setFlipY(bool f) { flipY_ = f; }
+    bool isFlipX() const { return flipX_; }
+    bool isFlipY() const { return flipY_; }
+
+    // Additive blending (particle-like glows).
+    void setAdditive(bool a) { additive_ = a; }
+
+    void draw(DrawList& list, const AffineTransform& nodeToWorld) const override;
+
+private:
+    RefPtr<Texture> texture_;
+    std::string file_;
+    bool flipX_ = false, flipY_ = false, additive_ = false;
+};
+
+// Ordered picture files (a file may repeat) with one delay per frame.
+class FrameAnimation : public Ref {
+public:
+    static FrameAnimation* create(const std::vector<std::string>& files, float delayPerFrame);
+    const std::vector<std::string>& frames() const { return frames_; }
+    float delayPerFrame() const { return delay_; }
+    double duration() const { return frames_.size() * static_cast<double>(delay_); }
+
+private:
+    std::vector<std::string> frames_;
+    float delay_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+// Touches, touch handlers and their dispatch.
+#pragma once
+
+#include <vector>
+
+#include "engine/Base.h"
+
+namespace eng {
+
+class Layer;
+
+// Location in window coordinates (1024 x 768 design space, origin bottom
+// left, y up), converted from device pixels by the inverse exact fit.
+class Touch {
+public:
+    int getId() const { return id_; }
+    Vec2 getLocation() const { return location_; }
+    // Location at this touch's previous event (its begin location at begin).
+    Vec2 getPreviousLocation() const { return previous_; }
+    Vec2 getStartLocation() const { return start_; }
+
+    // For the dispatcher.
+    void setTouchInfo(int id, const Vec2& loc, bool begin);
+
+private:
+    int id_ = 0;
+    Vec2 location_, previous_, start_;
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// The set of touches that changed in one phase, in ascending id order.
+using TouchSet = std::vector<Touch*>;
+
+// A single-touch handler (menus at -128 swallowing, the level strip at -150
+// not swallowing). Lower priority values are asked first; among equal
+// priorities the most recently registered handler first.
+class SingleTouchHandler {
+public:
+    virtual ~SingleTouchHandler();
+    // Accepting the begin claims the touch: its move, end and cancel then go
+    // to this handler while it stays registered.
+    virtual bool onTouchBegan(Touch* touch) = 0;
+    virtual void onTouchMoved(Touch* touch) {}
+    virtual void onTouchEnded(Touch* touch) {}
+    virtual void onTouchCancelled(Touch* touch) {}
+};
+
+// Routes every phase: single handlers first (by priority), then the set
+// handlers (layers with touch on) get every touch no swallowing claimer took.
+// Registration changes during a dispatch are safe: a handler removed during
+// the dispatch receives nothing more, one added receives from the next event.
+class TouchDispatcher {
+public:
+    void addSingleHandler(SingleTouchHandler* h, int priority, bool swallows);
+    void removeSingleHandler(SingleTouchHandler* h);
+    void addSetHandler(Layer* layer);
+    void removeSetHandler(Layer* layer);
+    void addBackHandler(Layer* layer);
+    void removeBackHandler(Layer* layer);
+
+    // Window coordinates. Touch ids are the platform's.
+    void dispatch(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& touches);
+    // One press reaches every layer whose Back-key handling is on at this
+    // moment, most recently switched on first, even if one asks for a switch.
+    void dispatchBack();
+    // Cancels every touch that is down (scene switch, background).
+    void reset();
+
+    bool hasTouchesDown() const;
+
+private:
+    struct Single { SingleTouchHandler* h; int priority; bool swallows; unsigned long long order; bool alive; };
+    struct Claim { int touchId; SingleTouchHandler* h; bool swallows; };
+    std::vector<Single> singles_;
+    std::vector<Layer*> setHandlers_;
+    std::vector<Layer*> backHandlers_;
+    std::vector<Claim> claims_;
+    std::vector<std::pair<int, Touch>> down_;  // touches currently down by id
+    unsigned long long counter_ = 0;
+};
+
+}  // namespace eng
