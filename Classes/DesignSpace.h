@@ -1,0 +1,31 @@
+// The 1024 x 768 design space and the host's vertical squeeze.
+#pragma once
+
+#include "engine/Layer.h"
+
+// The window point of design point (x, y): (x * W / 1024, y * H / 768).
+eng::Vec2 designPoint(float x, float y);
+// Uniform scale (W / 1024 + H / 768) / 2.
+float designScale();
+// Scale x by W / 1024 and y by H / 768.
+void windowStretch(eng::Node* node);
+// Design lengths to window lengths along one axis.
+float designX(float d);
+float designY(float d);
+// Window width and height as scenes read them.
+float winW();
+float winH();
+
+// The shared bodies of every screen's ScaleMyView_Init / ScaleMyView.
+// hidePopup: tell the host its home popup must not show; backKey: switch the
+// layer's Back-key handling on.
+void scaleMyViewInit(eng::Layer* layer, bool hidePopup, bool backKey);
+void scaleMyViewPerFrame(eng::Layer* layer);
+
+// The rule applied on every scene replacement: stop the outgoing scene's
+// actions and reset its y scale; give the incoming scene "Scale_Ratio".
+void installSceneSwitchRule();
+
+// Reads the host's text like the standard string-to-integer conversion
+// (leading blanks, a sign; 0 without a number), clamped to the int range.
+int parseHostInteger(const char* text);
