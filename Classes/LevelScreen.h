@@ -1,0 +1,57 @@
+// The paged list of the ten levels, with falling leaves and a spinning
+// previous button back to the main screen.
+#pragma once
+
+#include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+
+class ScrollLayer;
+
+class LevelScreen : public eng::Layer {
+public:
+    static constexpr int kLevelCount = 10;
+    static constexpr int kFirstLevelTag = 2373;  // tag = 2372 + level
+    static constexpr int kPreviousTag = 10;
+
+    static LevelScreen* create();
+    static eng::Scene* scene();
+    bool init() override;
+
+    // Experiment number of a level 1..10 (0 for anything else).
+    static int experimentOfLevel(int level);
+    // Page shown on arrival for a RunningPhase (13 already turned into 12).
+    static int pageForPhase(int phase);
+
+    void ActionOnLevel(eng::Node* sender);
+    void ActionOnButton(eng::Node* sender);
+    void Navigation(float dt);
+    void NavigationToHome(float dt);
+    void disabledLevel();
+    void LeafAnimation(float dt);
+    void RemoveLeaf(eng::Node* leaf);
+    void EnabledKeyBack(float dt);
+    void keyBackClicked() override;
+
+    void ScaleMyView_Init();
+    void ScaleMyView(float dt);
+
+    void touchesBegan(const eng::TouchSet& touches) override;
+    void touchesMoved(const eng::TouchSet& touches) override;
+    void touchesEnded(const eng::TouchSet& touches) override;
+
+    ScrollLayer* scroller() const { return scroller_; }
+    eng::MenuItem* levelButton(int level) const { return (level >= 1 && level <= kLevelCount) ? levels_[level - 1] : nullptr; }
+    eng::MenuItem* previousButton() const { return previousButton_; }
+
+private:
+    void recordTouch(const eng::TouchSet& touches);
+
+    eng::Sprite* background_ = nullptr;
+    eng::MenuItem* levels_[kLevelCount] = {};
+    ScrollLayer* scroller_ = nullptr;
+    eng::Node* particles_ = nullptr;  // ParticleSetup
+    eng::MenuItem* previousButton_ = nullptr;
+    eng::Menu* buttonMenu_ = nullptr;
+    eng::Vec2 touchPoint_;
+};
