@@ -29,3 +29,24 @@ void installSceneSwitchRule();
 // Reads the host's text like the standard string-to-integer conversion
 // (leading blanks, a sign; 0 without a number), clamped to the int range.
 int parseHostInteger(const char* text);
+
+// The creation pattern every screen shares: allocate, initialise, hand back
+// an autoreleased object, or nothing when the initialisation fails.
+template <class T>
+T* createAutoreleased() {
+    T* obj = new T();
+    if (obj->init()) {
+        obj->autorelease();
+        return obj;
+    }
+    obj->release();
+    return nullptr;
+}
+
+// A new scene holding one new layer of class T (made by T::create()).
+template <class T>
+eng::Scene* sceneWithLayer() {
+    eng::Scene* scene = eng::Scene::create();
+    if (T* layer = T::create()) scene->addChild(layer);
+    return scene;
+}

@@ -1,0 +1,131 @@
+// Plays the game in tests as a child would, on the headless runtime: start
+// it as the host does (or show one scene), tap and drag in design
+// coordinates or onto pictures, advance game time, and read what happened:
+// sounds, settings, HTTP requests, host calls, log lines, the scene in view.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Headless.h"
+#include "engine/Settings.h"
+#include "engine/Trace.h"
+
+#include "AppDelegate.h"
+#include "HostBridge.h"
+
+namespace bbtest {
+
+struct HostCall {
+    std::string method;  // the host method ("showMore", "call_multilang", "messageBox", ...)
+    std::string arg;     // its argument, "" when none (message boxes: the text)
+};
+
+// A HostBridge that only records.
+class RecordingBridge : public HostBridge {
+public:
+    void callStaticMethod(const std::string& classPath, const std::string& method,
+                          const std::string& signature, const std::string* arg) override;
+    void showMessageBox(const std::string& title, const std::string& text) override;
+    std::vector<HostCall> calls;
+};
+
+class Driver {
+public:
+    struct Options {
+        float frameW = 1024, frameH = 768;  // device frame in pixels
+        std::string settingsFile;           // "" = in-memory store
+        unsigned long long seed = 1;
+    };
+    // Resets every global and engine singleton, installs the recorders; the
+    // game is not started yet.
+    Driver();
+    explicit Driver(const Options& options);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // The host's start: AppDelegate launch (splash as the first scene).
+    void launch();
+    // Or one scene directly, with the design resolution already in force.
+    void show(eng::Scene* scene);
+    AppDelegate& app() { return app_; }
+
+    // Time.
+    void step(int frames = 1);
+    void advance(double seconds);
+    double time() const { return rt_.time(); }
+
+    // Input in design coordinates; each is delivered in the next frame and
+    // the driver steps one frame after it.
+    void press(const eng::Vec2& p, int id = 1);
+    void move(const eng::Vec2& p, int id = 1);
+    void release(const eng::Vec2& p, int id = 1);
+    void tap(const eng::Vec2& p);
+    void tap(const eng::Node* node);
+    void tap(const std::string& pictureFile);
+    // Press at `from`, `steps` move events along the line to `to` (the last
+    // at `to`), release at `to`. `atStep(k)` runs after move k (1-based).
+    void drag(const eng::Vec2& from, const eng::Vec2& to, int steps = 10,
+              const std::function<void(int)>& atStep = nullptr);
+    void back();
+
+    // The scene in view.
+    eng::Scene* scene() const { return rt_.scene(); }
+    std::string sceneName() const;  // class of its main layer, "" when none
+    eng::Sprite* sprite(const std::string& file) const { return rt_.findSprite(file); }
+    std::vector<eng::Sprite*> sprites(const std::string& file) const { return rt_.findSprites(file); }
+    template <class T>
+    T* find() const { return rt_.find<T>(); }
+    // World centre of a node, and of the first sprite showing `file`.
+    static eng::Vec2 centreOf(const eng::Node* node);
+    eng::Vec2 centreOf(const std::string& file) const;
+    eng::HeadlessRuntime& runtime() { return rt_; }
+
+    // Audio.
+    const std::vector<eng::AudioRecord>& audio() const;
+    std::vector<std::string> playedEffects() const;
+    std::vector<unsigned> stoppedEffects() const;
+    unsigned idOfEffect(const std::string& file) const;  // last id played for it, 0 if none
+    bool effectPlayed(const std::string& file) const;
+    void clearAudio();
+
+    eng::Settings& settings() { return *eng::Settings::get(); }
+    // Keys flushed since the driver started, in order ("flush" trace events
+    // follow every write, so a write not flushed shows up here as missing).
+    std::vector<std::string> writtenKeys() const;
+    int flushCount() const;
+
+    // URLs of the HTTP requests sent (trace "http-request").
+    std::vector<std::string> httpRequests() const;
+    // Host calls through the recording bridge.
+    const std::vector<HostCall>& hostCalls() const { return bridge_.calls; }
+    std::vector<std::string> hostMethods() const;
+    void clearHostCalls() { bridge_.calls.clear(); }
+
+    // Log lines since the driver started.
+    const std::vector<std::string>& logLines() const { return log_; }
+    bool logged(const std::string& line) const;
+    void clearLog() { log_.clear(); }
+    // Trace events by name.
+    std::vector<eng::TraceEvent> events(const std::string& name) const;
+
+private:
+    void prepare();
+    Options opt_;
+    eng::HeadlessRuntime rt_;
+    RecordingBridge bridge_;
+    AppDelegate app_;
+    std::vector<std::string> log_;
+    std::vector<eng::TraceEvent> trace_;
+    int sink_ = 0;
+};
+
+// Design point to window point in the running scene (the design resolution
+// is 1024 x 768, so both agree; kept for readability of the tests).
+eng::Vec2 design(float x, float y);
+
+}  // namespace bbtest
