@@ -22,6 +22,9 @@ public:
     virtual void setEffectsVolume(float v) = 0;  // 0..1, applies to playing ones too
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;
+    // Whether the effect with this id is still sounding (false on devices
+    // that play nothing).
+    virtual bool isEffectPlaying(unsigned id) const { (void)id; return false; }
 };
 
 // The silent device: decodes nothing, keeps nothing.
@@ -38,6 +41,7 @@ struct AudioRecord {
     unsigned id = 0;
     bool loop = false;
     float value = 0;
+    bool missing = false;  // EffectPlay / MusicPlay of a file that is not there
 };
 
 class AudioEngine {
@@ -62,6 +66,8 @@ public:
 
     void pauseAll();
     void resumeAll();
+    bool isPaused() const { return paused_; }
+    AudioDevice* device() const { return device_.get(); }
 
     const std::vector<AudioRecord>& records() const { return records_; }
     void clearRecords() { records_.clear(); }
@@ -74,6 +80,7 @@ private:
     std::string music_;
     unsigned nextId_ = 1;
     float musicVolume_ = 1, effectsVolume_ = 1;
+    bool paused_ = false;
 };
 
 }  // namespace eng

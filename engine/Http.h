@@ -58,6 +58,11 @@ public:
     void shutdown();
     // Number of requests sent and not yet completed on the main thread.
     int pending() const;
+
+private:
+    HttpClient();
+    struct Impl;
+    Impl* impl_;
 };
 
 }  // namespace eng

@@ -8,6 +8,10 @@ namespace eng {
 class Random {
 public:
     static Random* get();
+    // A private generator (e.g. one per particle system) with a fixed seed,
+    // so it never draws from the game's stream.
+    Random() { seed(0); }
+    explicit Random(uint64_t s) { seed(s); }
     void seed(uint64_t s);
     uint32_t next32();
     // Unbiased integer in [0, n), n > 0.

@@ -1,0 +1,134 @@
+#include "engine/Audio.h"
+
+#include <cmath>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "engine/Trace.h"
+
+namespace eng {
+
+namespace {
+
+class SilentAudioDevice : public AudioDevice {
+public:
+    bool playMusic(const std::string&, bool) override { return true; }
+    void stopMusic() override {}
+    void setMusicVolume(float) override {}
+    bool playEffect(unsigned, const std::string&, bool) override { return true; }
+    void stopEffect(unsigned) override {}
+    void stopAllEffects() override {}
+    void setEffectsVolume(float) override {}
+    void pauseAll() override {}
+    void resumeAll() override {}
+};
+
+float clampVolume(float v) {
+    if (!(v >= 0)) return 0;  // NaN too
+    return v > 1 ? 1 : v;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> makeSilentAudioDevice() { return std::make_unique<SilentAudioDevice>(); }
+
+AudioEngine* AudioEngine::get() {
+    static AudioEngine* engine = [] {
+        auto* e = new AudioEngine();
+        e->setDevice(nullptr);
+        return e;
+    }();
+    return engine;
+}
+
+void AudioEngine::setDevice(std::unique_ptr<AudioDevice> device) {
+    // Release the old device first: it may own the sound hardware.
+    device_.reset();
+    device_ = device ? std::move(device) : makeSilentAudioDevice();
+    musicVolume_ = effectsVolume_ = 1;
+    music_.clear();
+    paused_ = false;
+    device_->setMusicVolume(musicVolume_);
+    device_->setEffectsVolume(effectsVolume_);
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    const std::string path = Assets::fullPath(file);
+    AudioRecord r{AudioRecord::MusicPlay, file, 0, loop, 0, path.empty()};
+    records_.push_back(r);
+    trace("music-play", {{"file", file}, {"loop", loop}});
+    music_ = file;
+    if (path.empty()) {
+        device_->stopMusic();
+        log("audio: no music file \"%s\"", file.c_str());
+        return;
+    }
+    if (!device_->playMusic(path, loop)) log("audio: cannot play music \"%s\"", file.c_str());
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    records_.push_back({AudioRecord::MusicStop, "", 0, false, 0});
+    trace("music-stop");
+    music_.clear();
+    device_->stopMusic();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float v) {
+    musicVolume_ = clampVolume(v);
+    records_.push_back({AudioRecord::MusicVolume, "", 0, false, musicVolume_});
+    trace("music-volume", {{"value", musicVolume_}});
+    device_->setMusicVolume(musicVolume_);
+}
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
+    unsigned id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;  // after four billion effects; 0 stays "none"
+    const std::string path = Assets::fullPath(file);
+    records_.push_back({AudioRecord::EffectPlay, file, id, loop, 0, path.empty()});
+    if (path.empty()) {
+        trace("effect-play", {{"file", file}, {"id", id}, {"loop", loop}, {"missing", true}});
+        log("audio: no sound file \"%s\"", file.c_str());
+        return id;
+    }
+    trace("effect-play", {{"file", file}, {"id", id}, {"loop", loop}});
+    if (!device_->playEffect(id, path, loop)) log("audio: cannot play sound \"%s\"", file.c_str());
+    return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    records_.push_back({AudioRecord::EffectStop, "", id, false, 0});
+    trace("effect-stop", {{"id", id}});
+    if (id != 0) device_->stopEffect(id);
+}
+
+void AudioEngine::stopAllEffects() {
+    records_.push_back({AudioRecord::EffectsStopAll, "", 0, false, 0});
+    trace("effects-stop-all");
+    device_->stopAllEffects();
+}
+
+void AudioEngine::setEffectsVolume(float v) {
+    effectsVolume_ = clampVolume(v);
+    records_.push_back({AudioRecord::EffectsVolume, "", 0, false, effectsVolume_});
+    trace("effects-volume", {{"value", effectsVolume_}});
+    device_->setEffectsVolume(effectsVolume_);
+}
+
+void AudioEngine::pauseAll() {
+    paused_ = true;
+    device_->pauseAll();
+}
+
+void AudioEngine::resumeAll() {
+    paused_ = false;
+    device_->resumeAll();
+}
+
+std::vector<std::string> AudioEngine::playedEffects() const {
+    std::vector<std::string> out;
+    for (const auto& r : records_)
+        if (r.kind == AudioRecord::EffectPlay) out.push_back(r.file);
+    return out;
+}
+
+}  // namespace eng
