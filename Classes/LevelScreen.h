@@ -6,6 +6,10 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
+#include <functional>
+
+class ParticleSetup;
+
 class ScrollLayer;
 
 class LevelScreen : public eng::Layer {
@@ -22,6 +26,9 @@ public:
     static int experimentOfLevel(int level);
     // Page shown on arrival for a RunningPhase (13 already turned into 12).
     static int pageForPhase(int phase);
+    // One falling leaf on `parent` (the main screen shares it); `landed` is
+    // called with the leaf when its fall is over.
+    static void dropLeaf(eng::Node* parent, const std::function<void(eng::Node*)>& landed);
 
     void ActionOnLevel(eng::Node* sender);
     void ActionOnButton(eng::Node* sender);
@@ -50,7 +57,7 @@ private:
     eng::Sprite* background_ = nullptr;
     eng::MenuItem* levels_[kLevelCount] = {};
     ScrollLayer* scroller_ = nullptr;
-    eng::Node* particles_ = nullptr;  // ParticleSetup
+    ParticleSetup* particles_ = nullptr;
     eng::MenuItem* previousButton_ = nullptr;
     eng::Menu* buttonMenu_ = nullptr;
     eng::Vec2 touchPoint_;

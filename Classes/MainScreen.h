@@ -7,6 +7,8 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
+class ParticleSetup;
+
 class MainScreen : public eng::Layer {
 public:
     static MainScreen* create();
@@ -38,6 +40,7 @@ public:
     eng::MenuItem* soundButton() const { return soundButton_; }
     eng::MenuItem* titleButton() const { return titleButton_; }
     eng::Layer* warningLayer() const { return warningLayer_; }
+    eng::MenuItem* warningBlocker() const { return warningBlocker_; }
 
 private:
     void recordTouch(const eng::TouchSet& touches);
@@ -52,7 +55,7 @@ private:
     eng::Sprite* warningPopup_ = nullptr;
     eng::Label* warningTitle_ = nullptr;
     eng::Label* warningText_ = nullptr;
-    eng::Node* particles_ = nullptr;  // the ParticleSetup of the Play burst
+    ParticleSetup* particles_ = nullptr;  // made by the Play button
     bool warningShowing_ = false;
     eng::Vec2 touchPoint_;
 };

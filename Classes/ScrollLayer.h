@@ -29,7 +29,7 @@ public:
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
-    void onTouchCancelled(eng::Touch* touch) override {}
+    void onTouchCancelled(eng::Touch*) override {}
 
     void onEnter() override;
     void onExit() override;

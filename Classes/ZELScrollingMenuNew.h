@@ -20,9 +20,11 @@ public:
 
 private:
     float beginX_ = 0;
+    // Not reset at begin: a touch without a move is judged against the last
+    // move of the touch before it.
     float lastMoveX_ = 0;
-    bool moved_ = false;
     eng::Vec2 endPoint_;
     float endX_ = 0;
     eng::Size winSize_;
+    eng::Vec2 touchPoint_;
 };
