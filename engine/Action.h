@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Node.h"
@@ -34,11 +35,22 @@ public:
 
     Node* getTarget() const { return target_; }
     bool isStarted() const { return started_; }
+    // Counts starts; composites use it to notice that a call-back inside
+    // them stopped or restarted them while they were stepping.
+    unsigned startCount() const { return starts_; }
+
+    // Durations of at most this many seconds finish on their first step,
+    // even a zero-length one (the first tick of a scene).
+    static constexpr double kInstant = 0.001;
+    // Seconds given as float, read back at their decimal value (0.3f is 0.3),
+    // so a 0.3 s step at 10 ticks per second ends on the third tick.
+    static double seconds(double s);
 
 protected:
     Node* target_ = nullptr;
     bool started_ = false;
     bool done_ = false;
+    unsigned starts_ = 0;
 };
 
 // An action of fixed duration driven by update(t), t in [0, 1] (eases may
@@ -55,7 +67,7 @@ public:
     virtual FiniteAction* reverse() const { return static_cast<FiniteAction*>(clone()); }
 
 protected:
-    explicit FiniteAction(double duration) : duration_(duration < 0 ? 0 : duration) {}
+    explicit FiniteAction(double duration) : duration_(seconds(duration)) {}
     double duration_;
     double elapsed_ = 0;
 };
@@ -72,8 +84,11 @@ public:
 
 protected:
     MoveBy(double d, const Vec2& delta) : FiniteAction(d), delta_(delta) {}
+    void begin(const Vec2& end);
     Vec2 delta_;
-    Vec2 start_, previous_;
+    Vec2 start_, previous_, end_;
+    double dx_ = 0, dy_ = 0;          // planned travel, exact in double
+    double driftX_ = 0, driftY_ = 0;  // outside changes since the start
 };
 
 class MoveTo : public MoveBy {
@@ -182,6 +197,7 @@ private:
 class Call : public FiniteAction {
 public:
     static Call* create(std::function<void()> fn);
+    void startWithTarget(Node* target) override;  // once per pass in a repeat
     void update(double t) override;
     Action* clone() const override;
 
@@ -195,6 +211,7 @@ private:
 class CallN : public FiniteAction {
 public:
     static CallN* create(std::function<void(Node*)> fn);
+    void startWithTarget(Node* target) override;
     void update(double t) override;
     Action* clone() const override;
 
@@ -220,6 +237,7 @@ public:
 private:
     std::vector<RefPtr<Action>> steps_;
     size_t current_ = 0;
+    bool stepRunning_ = false;
 };
 
 // All parts start together (a call-back inside runs at the start); done when
@@ -235,6 +253,7 @@ public:
 
 private:
     std::vector<RefPtr<Action>> parts_;
+    std::vector<char> running_;
 };
 
 // The inner action `times` times back to back (up to 4294967295).
@@ -250,6 +269,7 @@ public:
 private:
     RefPtr<Action> inner_;
     unsigned times_ = 1, done_passes_ = 0;
+    bool innerRunning_ = false;
 };
 
 // Restarts the inner action whenever it ends, carrying leftover time into the
@@ -265,6 +285,7 @@ public:
 
 private:
     RefPtr<Action> inner_;
+    bool innerRunning_ = false;
 };
 
 // Back eases (overshoot 1.70158; in-out scales it by 1.525). Wrap one
@@ -319,6 +340,7 @@ public:
 private:
     explicit Animate(FrameAnimation* a);
     RefPtr<FrameAnimation> animation_;
+    Sprite* sprite_ = nullptr;
     int shown_ = -1;
 };
 
@@ -362,11 +384,33 @@ public:
     void removeAll();
 
 private:
-    struct Entry { Node* target; RefPtr<Action> action; bool alive; };
-    struct TargetState { bool paused; };
-    std::vector<Entry> entries_;
-    std::vector<std::pair<Node*, bool>> paused_;
+    // One bucket per target, in order of first use; entries in run order.
+    // Nothing is erased while update() runs: removed entries are marked dead
+    // and keep their action alive until the compaction after the tick.
+    struct Entry {
+        RefPtr<Action> action;
+        unsigned long long stamp;  // tick in which it was added
+        bool alive;
+    };
+    struct Bucket {
+        Node* target;
+        std::vector<Entry> entries;
+        unsigned alive = 0;
+        bool paused = false;
+    };
+    Bucket* bucketOf(const Node* target);
+    const Bucket* bucketOf(const Node* target) const;
+    void stopEntry(size_t bucket, size_t entry);
+    void enter() { ++busy_; }
+    void leave();  // compacts when the outermost call returns
+    void compact();
+
+    std::vector<Bucket> buckets_;
+    std::unordered_map<const Node*, size_t> index_;
+    unsigned long long tick_ = 0;
+    int busy_ = 0;  // manager calls on the stack (hooks and steps re-enter)
     bool updating_ = false;
+    bool dirty_ = false;
 };
 
 }  // namespace eng

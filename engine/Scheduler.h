@@ -1,6 +1,7 @@
 // Timers and per-frame callbacks keyed by (node, callback).
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Node.h"
@@ -32,17 +33,31 @@ public:
     void removeAll();
 
 private:
+    // Timers of one kind in registration order. Nothing is erased while
+    // update() runs: cancelled timers are marked dead and swept afterwards.
     struct Timer {
         Node* target;
         Node::Callback cb;
-        double interval, delay, elapsed;
-        unsigned repeat, fired;
-        bool perFrame, once, alive, fresh;
+        double interval;   // between firings
+        double due;        // counted time at which the next firing is due
+        double elapsed;    // counted since scheduling or the last firing
+        unsigned remaining;  // firings left after the next one
+        bool forever;
+        bool alive;
+        unsigned long long stamp;  // tick in which it was added
     };
-    std::vector<Timer> timers_;
-    std::vector<Node*> paused_;
-    bool updating_ = false;
+    Timer* find(std::vector<Timer>& list, const Node* target, Node::Callback cb);
+    const Timer* find(const std::vector<Timer>& list, const Node* target, Node::Callback cb) const;
+    void kill(Timer& t);
+    void sweep();
     bool isPaused(const Node* n) const;
+
+    std::vector<Timer> perFrame_;
+    std::vector<Timer> timers_;
+    std::unordered_set<const Node*> paused_;
+    unsigned long long tick_ = 0;
+    int busy_ = 0;
+    bool dirty_ = false;
 };
 
 }  // namespace eng
