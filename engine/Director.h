@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/Action.h"
@@ -87,9 +88,15 @@ public:
 
 private:
     Director() = default;
+    void requestSwitch(Scene* scene, bool fade, float duration);
     void performSwitch();
+    void finishFade();
+    void retire(RefPtr<Scene>& scene);
     void deliverInput();
+    void tick(double dt);
     void freeze(Node* n);
+    void unfreeze(Node* n);
+    bool inputBlocked() const { return pending_ || fadeOut_; }
 
     Size frame_{1024, 768};
     Size design_{0, 0};
@@ -101,14 +108,15 @@ private:
     unsigned long long frames_ = 0;
     RefPtr<Scene> running_, pending_, fadeOut_;
     bool pendingFade_ = false;
-    float fadeDuration_ = 1, fadeElapsed_ = 0;
+    double fadeDuration_ = 1, fadeElapsed_ = 0;
     std::function<void(Scene*, Scene*)> switchHook_;
     RenderBackend* backend_ = nullptr;
     Scheduler scheduler_;
     ActionManager actions_;
     TouchDispatcher touches_;
-    struct Input;
+    std::mutex inputMutex_;
     std::vector<std::function<void()>> input_;
+    DrawList frameList_;
 };
 
 }  // namespace eng

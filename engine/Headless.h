@@ -28,6 +28,11 @@ public:
     void touchCancel(int id, const Vec2& p);
     void back();
 
+    // Wraps the layer in a new scene and runs it at once (tests).
+    Scene* runLayer(Layer* layer);
+    // The same through a direct or fading replacement.
+    Scene* replaceWithLayer(Layer* layer, bool fade = false);
+
     // Queries on the running scene (including nodes under hidden parents).
     Scene* scene() const;
     std::vector<Sprite*> findSprites(const std::string& file) const;

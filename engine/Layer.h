@@ -12,6 +12,7 @@ class Layer : public Node {
 public:
     static Layer* create();
     Layer();
+    ~Layer() override;
     bool init() override;
 
     // Switching on before the layer is in the running scene takes effect when
@@ -23,16 +24,17 @@ public:
     void setKeypadEnabled(bool on);  // Back key
     bool isKeypadEnabled() const { return keypadEnabled_; }
 
-    virtual void touchesBegan(const TouchSet& touches) {}
-    virtual void touchesMoved(const TouchSet& touches) {}
-    virtual void touchesEnded(const TouchSet& touches) {}
-    virtual void touchesCancelled(const TouchSet& touches) {}
+    virtual void touchesBegan(const TouchSet& /*touches*/) {}
+    virtual void touchesMoved(const TouchSet& /*touches*/) {}
+    virtual void touchesEnded(const TouchSet& /*touches*/) {}
+    virtual void touchesCancelled(const TouchSet& /*touches*/) {}
     virtual void keyBackClicked() {}
 
     void onEnter() override;
     void onExit() override;
 
 private:
+    void updateRegistration(bool running);
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
     bool touchRegistered_ = false;

@@ -80,6 +80,9 @@ public:
     void onExit() override;
 
 protected:
+    // True while the item is still one of this menu's children (a selected
+    // item may have been removed meanwhile).
+    bool ownsItem(const MenuItem* item) const;
     MenuItem* selectedItem_ = nullptr;
     State state_ = State::Waiting;
     bool enabled_ = true;

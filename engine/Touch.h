@@ -1,6 +1,7 @@
 // Touches, touch handlers and their dispatch.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "engine/Base.h"
@@ -41,9 +42,9 @@ public:
     // Accepting the begin claims the touch: its move, end and cancel then go
     // to this handler while it stays registered.
     virtual bool onTouchBegan(Touch* touch) = 0;
-    virtual void onTouchMoved(Touch* touch) {}
-    virtual void onTouchEnded(Touch* touch) {}
-    virtual void onTouchCancelled(Touch* touch) {}
+    virtual void onTouchMoved(Touch* /*touch*/) {}
+    virtual void onTouchEnded(Touch* /*touch*/) {}
+    virtual void onTouchCancelled(Touch* /*touch*/) {}
 };
 
 // Routes every phase: single handlers first (by priority), then the set
@@ -64,20 +65,31 @@ public:
     // One press reaches every layer whose Back-key handling is on at this
     // moment, most recently switched on first, even if one asks for a switch.
     void dispatchBack();
-    // Cancels every touch that is down (scene switch, background).
+    // Forgets every touch that is down and every claim, telling nobody.
     void reset();
+    // Forgets every handler too (director reset).
+    void clear();
 
     bool hasTouchesDown() const;
 
+    // While blocked (a scene switch was asked for), the delivery under way
+    // stops at once: no further handler of the current event is called.
+    void setBlocked(bool b) { blocked_ = b; }
+    bool isBlocked() const { return blocked_; }
+
 private:
-    struct Single { SingleTouchHandler* h; int priority; bool swallows; unsigned long long order; bool alive; };
-    struct Claim { int touchId; SingleTouchHandler* h; bool swallows; };
-    std::vector<Single> singles_;
+    struct Single { SingleTouchHandler* h; int priority; bool swallows; unsigned long long order; };
+    struct Claim { int touchId; SingleTouchHandler* h; unsigned long long order; bool swallows; };
+    struct Down { Touch touch; bool swallowed = false; };
+    bool isRegistered(const Single& s) const;
+    bool isSetHandler(const Layer* l) const;
+    std::vector<Single> singles_;  // sorted: priority ascending, newest first among equals
     std::vector<Layer*> setHandlers_;
     std::vector<Layer*> backHandlers_;
     std::vector<Claim> claims_;
-    std::vector<std::pair<int, Touch>> down_;  // touches currently down by id
+    std::map<int, Down> down_;  // touches currently down by id (stable addresses)
     unsigned long long counter_ = 0;
+    bool blocked_ = false;
 };
 
 }  // namespace eng

@@ -1,0 +1,57 @@
+#include "engine/Assets.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#ifndef BB_DEFAULT_ASSET_DIR
+#define BB_DEFAULT_ASSET_DIR "assets"
+#endif
+
+namespace eng {
+
+namespace {
+struct Root {
+    std::string dir;
+    bool set = false;
+};
+Root& rootState() {
+    static Root r;
+    return r;
+}
+}  // namespace
+
+void Assets::setRoot(const std::string& dir) {
+    rootState().dir = dir;
+    rootState().set = true;
+}
+
+const std::string& Assets::root() {
+    Root& r = rootState();
+    if (!r.set) {
+        const char* env = std::getenv("BB_ASSETS");
+        r.dir = (env && *env) ? env : BB_DEFAULT_ASSET_DIR;
+        r.set = true;
+    }
+    return r.dir;
+}
+
+std::string Assets::fullPath(const std::string& name) {
+    if (name.empty() || name[0] == '/') return "";
+    // Refuse any ".." part: asset names never leave the folder.
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return "";
+        start = end + 1;
+    }
+    std::string path = root();
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    return path;
+}
+
+}  // namespace eng

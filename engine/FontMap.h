@@ -1,0 +1,20 @@
+// The font names the game asks for, mapped to font files of this machine.
+// This is the one place that knows about font files.
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+class FontBackend;
+
+// File for a font name ("Arial", "Cambria"); a name that is itself a
+// readable .ttf path is used as it is. "" when the name is unknown.
+std::string fontFileFor(const std::string& name);
+// The font every unknown or unreadable name falls back to, at the same size.
+const std::string& defaultFontFile();
+
+// The SDL_ttf backend Label uses unless a test installs another one.
+FontBackend* ttfFontBackend();
+
+}  // namespace eng

@@ -1,0 +1,193 @@
+#include "engine/Touch.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+
+namespace eng {
+
+void Touch::setTouchInfo(int id, const Vec2& loc, bool begin) {
+    id_ = id;
+    if (begin) {
+        start_ = previous_ = location_ = loc;
+    } else {
+        previous_ = location_;
+        location_ = loc;
+    }
+}
+
+SingleTouchHandler::~SingleTouchHandler() {
+    // Safety: a handler destroyed while registered must never be called.
+    Director::get()->getTouchDispatcher()->removeSingleHandler(this);
+}
+
+// ---- registration ----------------------------------------------------------------
+
+void TouchDispatcher::addSingleHandler(SingleTouchHandler* h, int priority, bool swallows) {
+    if (!h) return;
+    removeSingleHandler(h);
+    Single s{h, priority, swallows, ++counter_};
+    // Newest first among equal priorities: insert before the first of equal
+    // or higher priority value.
+    auto it = std::lower_bound(singles_.begin(), singles_.end(), priority,
+                               [](const Single& e, int p) { return e.priority < p; });
+    singles_.insert(it, s);
+}
+
+void TouchDispatcher::removeSingleHandler(SingleTouchHandler* h) {
+    singles_.erase(std::remove_if(singles_.begin(), singles_.end(), [h](const Single& s) { return s.h == h; }),
+                   singles_.end());
+    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [h](const Claim& c) { return c.h == h; }),
+                  claims_.end());
+}
+
+void TouchDispatcher::addSetHandler(Layer* layer) {
+    if (layer && !isSetHandler(layer)) setHandlers_.push_back(layer);
+}
+
+void TouchDispatcher::removeSetHandler(Layer* layer) {
+    setHandlers_.erase(std::remove(setHandlers_.begin(), setHandlers_.end(), layer), setHandlers_.end());
+}
+
+void TouchDispatcher::addBackHandler(Layer* layer) {
+    if (!layer) return;
+    removeBackHandler(layer);
+    backHandlers_.push_back(layer);
+}
+
+void TouchDispatcher::removeBackHandler(Layer* layer) {
+    backHandlers_.erase(std::remove(backHandlers_.begin(), backHandlers_.end(), layer), backHandlers_.end());
+}
+
+bool TouchDispatcher::isRegistered(const Single& s) const {
+    for (const Single& e : singles_)
+        if (e.h == s.h && e.order == s.order) return true;
+    return false;
+}
+
+bool TouchDispatcher::isSetHandler(const Layer* l) const {
+    return std::find(setHandlers_.begin(), setHandlers_.end(), l) != setHandlers_.end();
+}
+
+void TouchDispatcher::reset() {
+    claims_.clear();
+    down_.clear();
+}
+
+void TouchDispatcher::clear() {
+    reset();
+    singles_.clear();
+    setHandlers_.clear();
+    backHandlers_.clear();
+    blocked_ = false;
+}
+
+bool TouchDispatcher::hasTouchesDown() const { return !down_.empty(); }
+
+// ---- delivery ----------------------------------------------------------------------
+
+void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& touches) {
+    if (touches.empty()) return;
+    // The set in ascending id order, one entry per id.
+    std::vector<std::pair<int, Vec2>> sorted = touches;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 sorted.end());
+
+    std::vector<Down*> set;
+    set.reserve(sorted.size());
+    for (const auto& [id, loc] : sorted) {
+        auto it = down_.find(id);
+        if (phase == TouchPhase::Began || it == down_.end()) {
+            if (it != down_.end()) {
+                // A second begin for an id that is down: start it afresh.
+                claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
+                                             [id = id](const Claim& c) { return c.touchId == id; }),
+                              claims_.end());
+            }
+            Down& d = down_[id];
+            d.touch.setTouchInfo(id, loc, true);
+            d.swallowed = false;
+            set.push_back(&d);
+        } else {
+            it->second.touch.setTouchInfo(id, loc, false);
+            set.push_back(&it->second);
+        }
+    }
+
+    // Single handlers first. Work on a copy: handlers may register or
+    // unregister others (or themselves) while being called.
+    const std::vector<Single> singles = singles_;
+    for (Down* d : set) {
+        Touch* t = &d->touch;
+        for (const Single& s : singles) {
+            if (blocked_) break;
+            if (!isRegistered(s)) continue;
+            if (phase == TouchPhase::Began) {
+                if (d->swallowed) break;
+                if (s.h->onTouchBegan(t)) {
+                    if (isRegistered(s)) claims_.push_back({t->getId(), s.h, s.order, s.swallows});
+                    if (s.swallows) {
+                        d->swallowed = true;
+                        break;
+                    }
+                }
+                continue;
+            }
+            auto c = std::find_if(claims_.begin(), claims_.end(), [&](const Claim& cl) {
+                return cl.touchId == t->getId() && cl.h == s.h && cl.order == s.order;
+            });
+            if (c == claims_.end()) continue;
+            const bool swallows = c->swallows;
+            switch (phase) {
+                case TouchPhase::Moved: s.h->onTouchMoved(t); break;
+                case TouchPhase::Ended: s.h->onTouchEnded(t); break;
+                case TouchPhase::Cancelled: s.h->onTouchCancelled(t); break;
+                case TouchPhase::Began: break;
+            }
+            if (swallows) break;
+        }
+    }
+
+    // Then every set handler gets the touches no swallowing claimer took,
+    // whether or not it saw their begin.
+    TouchSet free;
+    for (Down* d : set)
+        if (!d->swallowed) free.push_back(&d->touch);
+    if (!free.empty() && !blocked_) {
+        std::vector<RefPtr<Layer>> layers(setHandlers_.begin(), setHandlers_.end());
+        for (const RefPtr<Layer>& l : layers) {
+            if (blocked_) break;
+            if (!isSetHandler(l.get())) continue;  // switched off during this delivery
+            switch (phase) {
+                case TouchPhase::Began: l->touchesBegan(free); break;
+                case TouchPhase::Moved: l->touchesMoved(free); break;
+                case TouchPhase::Ended: l->touchesEnded(free); break;
+                case TouchPhase::Cancelled: l->touchesCancelled(free); break;
+            }
+        }
+    }
+
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        for (const auto& [id, loc] : sorted) {
+            (void)loc;
+            claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
+                                         [id = id](const Claim& c) { return c.touchId == id; }),
+                          claims_.end());
+            down_.erase(id);
+        }
+    }
+}
+
+void TouchDispatcher::dispatchBack() {
+    // Everyone switched on at the moment of the press, newest first. A layer
+    // switched off (or gone) meanwhile is skipped.
+    std::vector<RefPtr<Layer>> layers(backHandlers_.rbegin(), backHandlers_.rend());
+    for (const RefPtr<Layer>& l : layers) {
+        if (std::find(backHandlers_.begin(), backHandlers_.end(), l.get()) == backHandlers_.end()) continue;
+        l->keyBackClicked();
+    }
+}
+
+}  // namespace eng
