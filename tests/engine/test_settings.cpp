@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/Trace.h"
+
+using eng::Settings;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+uint32_t bits(float f) {
+    uint32_t u;
+    memcpy(&u, &f, 4);
+    return u;
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/bb-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        path = dir + "/store/settings.plist";
+        eng::setLogCapture([this](const std::string& line) { logs.push_back(line); });
+    }
+    void TearDown() override {
+        eng::setLogCapture(nullptr);
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string dir, path;
+    std::vector<std::string> logs;
+};
+
+}  // namespace
+
+TEST_F(SettingsFile, MissingFileStartsEmptyAndUnwrittenKeysReadAsZero) {
+    Settings s;
+    ASSERT_TRUE(s.open(path));
+    EXPECT_TRUE(exists(dir + "/store")) << "the folder is made when missing";
+    EXPECT_FALSE(s.getBool("GameLaunch"));
+    EXPECT_EQ(s.getInt("MyMultiLanguageID"), 0);
+    EXPECT_EQ(s.getFloat("Scale_Ratio"), 0.0f);
+    EXPECT_FALSE(s.has("GameLaunch"));
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(SettingsFile, ValuesSurviveReopeningAndTheFileIsReadable) {
+    {
+        Settings s;
+        ASSERT_TRUE(s.open(path));
+        s.setBool("GameLaunch", true);
+        s.setBool("isLockedView3", false);
+        s.setInt("MyMultiLanguageID", -17);
+        s.setFloat("Scale_Ratio", 1.0f);
+        s.setFloat("AdScaleRatio", 0.82f);
+        s.setInt("a <odd> & \"key\"\twith\ttabs", 5);
+        s.setInt("   ", 6);
+        ASSERT_TRUE(s.flush());
+    }
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find("<plist version=\"1.0\">"), std::string::npos);
+    EXPECT_NE(text.find("<key>GameLaunch</key>\n\t<true/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<key>Scale_Ratio</key>\n\t<real>1</real>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<integer>-17</integer>"), std::string::npos) << text;
+
+    Settings t;
+    ASSERT_TRUE(t.open(path));
+    EXPECT_TRUE(t.getBool("GameLaunch"));
+    EXPECT_TRUE(t.has("isLockedView3"));
+    EXPECT_FALSE(t.getBool("isLockedView3"));
+    EXPECT_EQ(t.getInt("MyMultiLanguageID"), -17);
+    EXPECT_EQ(t.getFloat("Scale_Ratio"), 1.0f);
+    EXPECT_EQ(t.getFloat("AdScaleRatio"), 0.82f);
+    EXPECT_EQ(t.getInt("a <odd> & \"key\"\twith\ttabs"), 5);
+    EXPECT_EQ(t.getInt("   "), 6);
+    // Nothing but the store itself is left in the folder.
+    EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"});
+}
+
+TEST_F(SettingsFile, FloatsAndIntegersReadBackBitExact) {
+    const float floats[] = {0.1f, 1.0f / 3, 0.82f, 0.85f, -0.0f, FLT_MIN, FLT_MIN / 8 /* subnormal */,
+                            FLT_MAX, -FLT_MAX, 16777217.0f, std::nextafter(1.0f, 2.0f), 1e-45f,
+                            INFINITY, -INFINITY, 123456.789f};
+    const int ints[] = {0, 1, -1, INT32_MAX, INT32_MIN};
+    {
+        Settings s;
+        ASSERT_TRUE(s.open(path));
+        for (size_t i = 0; i < std::size(floats); ++i) s.setFloat("f" + std::to_string(i), floats[i]);
+        for (size_t i = 0; i < std::size(ints); ++i) s.setInt("i" + std::to_string(i), ints[i]);
+        ASSERT_TRUE(s.flush());
+    }
+    Settings t;
+    ASSERT_TRUE(t.open(path));
+    for (size_t i = 0; i < std::size(floats); ++i)
+        EXPECT_EQ(bits(t.getFloat("f" + std::to_string(i))), bits(floats[i])) << floats[i];
+    for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(t.getInt("i" + std::to_string(i)), ints[i]);
+}
+
+TEST_F(SettingsFile, DamagedFilesStartEmptyAndAreKeptAsideWithoutOverwriting) {
+    ASSERT_EQ(mkdir((dir + "/store").c_str(), 0755), 0);
+    const std::string good = Settings::serialize({{"GameLaunch", true}, {"Scale_Ratio", 1.0f}});
+    const std::string damaged[] = {good.substr(0, good.size() / 2), "garbage\x01\xff", ""};
+    for (size_t round = 0; round < std::size(damaged); ++round) {
+        { std::ofstream(path, std::ios::binary) << damaged[round]; }
+        logs.clear();
+        Settings s;
+        ASSERT_TRUE(s.open(path));
+        EXPECT_FALSE(s.has("GameLaunch"));
+        ASSERT_EQ(logs.size(), 1u) << "round " << round;
+        EXPECT_NE(logs[0].find(path), std::string::npos) << logs[0];
+        const std::string aside = path + ".corrupt-" + std::to_string(round + 1);
+        EXPECT_NE(logs[0].find(aside), std::string::npos) << logs[0];
+        EXPECT_FALSE(exists(path));
+        EXPECT_EQ(readFile(aside), damaged[round]) << "round " << round;
+        // The new store is written normally next to the kept copy.
+        s.setBool("GameLaunch", true);
+        ASSERT_TRUE(s.flush());
+    }
+    // Earlier copies were never replaced.
+    EXPECT_EQ(readFile(path + ".corrupt-1"), damaged[0]);
+    Settings t;
+    ASSERT_TRUE(t.open(path));
+    EXPECT_TRUE(t.getBool("GameLaunch"));
+}
+
+TEST_F(SettingsFile, FailedFlushReportsFailureWithOneLogLine) {
+    Settings s;
+    ASSERT_TRUE(s.open(path));
+    s.setInt("k", 1);
+    // A folder where the file should go: the rename over it cannot succeed,
+    // even for a privileged user.
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    logs.clear();
+    EXPECT_FALSE(s.flush());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find(path), std::string::npos) << logs[0];
+    EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"}) << "temporary file removed";
+}
+
+TEST_F(SettingsFile, LeftoverTemporaryFilesOfDeadProcessesAreRemoved) {
+    ASSERT_EQ(mkdir((dir + "/store").c_str(), 0755), 0);
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string dead = path + ".tmp-" + std::to_string(child);
+    const std::string alive = path + ".tmp-1";  // init never dies
+    { std::ofstream(dead) << "half a fil"; }
+    { std::ofstream(alive) << "busy"; }
+    Settings s;
+    ASSERT_TRUE(s.open(path));
+    EXPECT_FALSE(exists(dead));
+    EXPECT_TRUE(exists(alive));
+}
+
+TEST_F(SettingsFile, SetsAndFlushesAreTraced) {
+    std::vector<eng::TraceEvent> events;
+    int sink = eng::addTraceSink([&](const eng::TraceEvent& e) { events.push_back(e); });
+    Settings s;
+    ASSERT_TRUE(s.open(path));
+    s.setBool("GameLaunch", true);
+    s.setInt("MyMultiLanguageID", 4);
+    s.setFloat("Scale_Ratio", 0.5f);
+    s.flush();
+    eng::removeTraceSink(sink);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].event, "setting");
+    EXPECT_EQ(events[0].str("key"), "GameLaunch");
+    EXPECT_EQ(events[0].num("value"), 1);
+    EXPECT_EQ(events[1].num("value"), 4);
+    EXPECT_EQ(events[2].str("key"), "Scale_Ratio");
+    EXPECT_EQ(events[2].num("value"), 0.5);
+    EXPECT_EQ(events[3].event, "flush");
+}
+
+TEST(Settings, InMemoryStoreWritesNothing) {
+    Settings s;
+    s.openInMemory();
+    s.setInt("x", 3);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(s.getInt("x"), 3);
+    EXPECT_TRUE(s.path().empty());
+    s.clear();
+    EXPECT_FALSE(s.has("x"));
+}
+
+TEST(Settings, ReadingWithAnotherTypeConvertsSafely) {
+    Settings s;
+    s.openInMemory();
+    s.setFloat("big", 1e30f);
+    s.setFloat("nan", NAN);
+    s.setInt("n", 2);
+    s.setBool("b", true);
+    EXPECT_EQ(s.getInt("big"), INT32_MAX);
+    EXPECT_EQ(s.getInt("nan"), 0);
+    EXPECT_EQ(s.getFloat("n"), 2.0f);
+    EXPECT_TRUE(s.getBool("n"));
+    EXPECT_EQ(s.getInt("b"), 1);
+}
+
+TEST(Settings, ParseAcceptsOnlyFlatTypedDictionaries) {
+    const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"flat", head + "<dict><key>a</key><true/><key>b</key><integer>3</integer><key>c</key><real>0.5</real></dict></plist>", true},
+        {"empty dict", head + "<dict/></plist>", true},
+        {"string value", head + "<dict><key>a</key><string>x</string></dict></plist>", false},
+        {"nested dict", head + "<dict><key>a</key><dict/></dict></plist>", false},
+        {"int too big", head + "<dict><key>a</key><integer>2147483648</integer></dict></plist>", false},
+        {"real garbage", head + "<dict><key>a</key><real>1.5x</real></dict></plist>", false},
+        {"real overflow", head + "<dict><key>a</key><real>1e999</real></dict></plist>", false},
+        {"array root", head + "<array/></plist>", false},
+        {"no plist", "<dict/>", false},
+        {"dangling key", head + "<dict><key>a</key></dict></plist>", false},
+        {"truncated", head + "<dict><key>a</key><true/>", false},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, Settings::Value> out;
+        std::string err;
+        EXPECT_EQ(Settings::parse(c.text, out, err), c.ok) << c.what << ": " << err;
+        if (!c.ok) EXPECT_FALSE(err.empty()) << c.what;
+    }
+}
+
+TEST(Settings, DefaultPathFollowsTheEnvironment) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"BB_SETTINGS", "", false}, {"XDG_DATA_HOME", "", false}, {"HOME", "", false}};
+    for (auto& s : saved)
+        if (const char* v = getenv(s.name)) s.value = v, s.set = true;
+
+    setenv("HOME", "/home/kid", 1);
+    unsetenv("BB_SETTINGS");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Settings::defaultPath(), "/home/kid/.local/share/bright-beaker-playroom/settings.plist");
+    setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+    EXPECT_EQ(Settings::defaultPath(), "/home/kid/.local/share/bright-beaker-playroom/settings.plist");
+    setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(Settings::defaultPath(), "/data/bright-beaker-playroom/settings.plist");
+    setenv("BB_SETTINGS", "/elsewhere/s.plist", 1);
+    EXPECT_EQ(Settings::defaultPath(), "/elsewhere/s.plist");
+
+    for (auto& s : saved) s.set ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
+}
