@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Trace.h"
+
+using eng::AudioEngine;
+using eng::AudioRecord;
+
+namespace {
+
+// Mono 16-bit PCM sine of the given length.
+void writeWav(const std::string& path, double seconds) {
+    const int rate = 22050;
+    const int n = static_cast<int>(seconds * rate);
+    std::vector<int16_t> pcm(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) pcm[static_cast<size_t>(i)] = static_cast<int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate));
+    auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+    std::ofstream o(path, std::ios::binary);
+    o.write("RIFF", 4);
+    u32(o, 36 + n * 2);
+    o.write("WAVEfmt ", 8);
+    u32(o, 16);
+    u16(o, 1);
+    u16(o, 1);
+    u32(o, rate);
+    u32(o, rate * 2);
+    u16(o, 2);
+    u16(o, 16);
+    o.write("data", 4);
+    u32(o, n * 2);
+    o.write(reinterpret_cast<const char*>(pcm.data()), n * 2);
+}
+
+class AudioFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/bb-audio-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        writeWav(dir_ + "/click.wav", 2.0);
+        writeWav(dir_ + "/blip.wav", 0.05);
+        // Encoded the way the game's narration clips are made.
+        writeWav(dir_ + "/voice.wav", 1.0);
+        const std::string cmd = "lame --silent '" + dir_ + "/voice.wav' '" + dir_ + "/Exp6_cut it with  the cutter.mp3'";
+        haveMp3_ = system(cmd.c_str()) == 0;
+        std::ofstream(dir_ + "/broken.mp3") << "this is not sound";
+    }
+    static void TearDownTestSuite() {
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE();
+    }
+    void SetUp() override {
+        saved_ = eng::Assets::root();
+        eng::Assets::setRoot(dir_);
+        eng::setLogCapture([this](const std::string& l) { logs.push_back(l); });
+        AudioEngine::get()->setDevice(nullptr);
+        AudioEngine::get()->clearRecords();
+    }
+    void TearDown() override {
+        AudioEngine::get()->setDevice(nullptr);
+        AudioEngine::get()->clearRecords();
+        eng::setLogCapture(nullptr);
+        eng::Assets::setRoot(saved_);
+    }
+    static std::string dir_;
+    static bool haveMp3_;
+    std::string saved_;
+    std::vector<std::string> logs;
+};
+std::string AudioFiles::dir_;
+bool AudioFiles::haveMp3_ = false;
+
+std::unique_ptr<eng::AudioDevice> mixer() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return eng::makeMixerAudioDevice();
+}
+
+template <class Pred>
+bool waitFor(Pred p, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (p()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return p();
+}
+
+}  // namespace
+
+TEST_F(AudioFiles, EffectIdsAreFreshAndNeverZeroEvenForMissingFiles) {
+    AudioEngine* a = AudioEngine::get();
+    unsigned first = a->playEffect("click.wav");
+    unsigned missing = a->playEffect("Exp6_cut it with the cutter.mp3");  // one space: not an asset
+    unsigned third = a->playEffect("click.wav", true);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(missing, 0u);
+    EXPECT_NE(missing, first);
+    EXPECT_NE(third, missing);
+    EXPECT_NE(third, first);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("Exp6_cut it with the cutter.mp3"), std::string::npos) << logs[0];
+
+    const auto& r = a->records();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[1].kind, AudioRecord::EffectPlay);
+    EXPECT_EQ(r[1].id, missing);
+    EXPECT_TRUE(r[1].missing);
+    EXPECT_FALSE(r[0].missing);
+    EXPECT_TRUE(r[2].loop);
+    EXPECT_EQ(a->playedEffects(), (std::vector<std::string>{"click.wav", "Exp6_cut it with the cutter.mp3", "click.wav"}));
+
+    // Swapping devices does not restart the numbering.
+    a->setDevice(nullptr);
+    EXPECT_GT(a->playEffect("click.wav"), third);
+}
+
+TEST_F(AudioFiles, VolumesAreClampedAndPersistAcrossTracks) {
+    AudioEngine* a = AudioEngine::get();
+    struct Case {
+        float in, out;
+    } cases[] = {{5.0f, 1.0f}, {0.3f, 0.3f}, {0.0f, 0.0f}, {-2.0f, 0.0f}, {NAN, 0.0f}, {1.0f, 1.0f}};
+    for (const Case& c : cases) {
+        a->setEffectsVolume(c.in);
+        EXPECT_EQ(a->getEffectsVolume(), c.out) << c.in;
+        a->setBackgroundMusicVolume(c.in);
+        EXPECT_EQ(a->getBackgroundMusicVolume(), c.out) << c.in;
+    }
+    a->setBackgroundMusicVolume(0.3f);
+    a->playBackgroundMusic("click.wav", true);
+    a->playBackgroundMusic("blip.wav", false);
+    EXPECT_EQ(a->getBackgroundMusicVolume(), 0.3f);
+    EXPECT_EQ(a->currentMusic(), "blip.wav");
+    a->stopBackgroundMusic();
+    EXPECT_EQ(a->currentMusic(), "");
+    // A new device starts from full volume.
+    a->setDevice(nullptr);
+    EXPECT_EQ(a->getBackgroundMusicVolume(), 1.0f);
+    EXPECT_EQ(a->getEffectsVolume(), 1.0f);
+}
+
+TEST_F(AudioFiles, EveryRequestIsRecordedAndTraced) {
+    std::vector<eng::TraceEvent> ev;
+    int sink = eng::addTraceSink([&](const eng::TraceEvent& e) {
+        if (e.event != "log") ev.push_back(e);
+    });
+    AudioEngine* a = AudioEngine::get();
+    a->playBackgroundMusic("click.wav", true);
+    unsigned id = a->playEffect("blip.wav", false);
+    a->stopEffect(id);
+    a->stopEffect(0);
+    a->stopAllEffects();
+    a->setBackgroundMusicVolume(0.3f);
+    a->setEffectsVolume(5.0f);
+    a->stopBackgroundMusic();
+    eng::removeTraceSink(sink);
+
+    const std::vector<std::string> names = {"music-play", "effect-play", "effect-stop", "effect-stop", "effects-stop-all",
+                                            "music-volume", "effects-volume", "music-stop"};
+    ASSERT_EQ(ev.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ev[i].event, names[i]) << i;
+    EXPECT_EQ(ev[0].str("file"), "click.wav");
+    EXPECT_EQ(ev[0].num("loop"), 1);
+    EXPECT_EQ(ev[1].num("id"), id);
+    EXPECT_EQ(ev[1].num("loop"), 0);
+    EXPECT_EQ(ev[2].num("id"), id);
+    EXPECT_FLOAT_EQ(ev[5].num("value"), 0.3f);
+    EXPECT_EQ(ev[6].num("value"), 1.0);
+
+    const auto& r = a->records();
+    ASSERT_EQ(r.size(), names.size());
+    EXPECT_EQ(r[0].kind, AudioRecord::MusicPlay);
+    EXPECT_EQ(r[2].kind, AudioRecord::EffectStop);
+    EXPECT_EQ(r[3].id, 0u);
+    EXPECT_EQ(r[4].kind, AudioRecord::EffectsStopAll);
+    EXPECT_EQ(r[6].value, 1.0f);
+    EXPECT_EQ(r[7].kind, AudioRecord::MusicStop);
+}
+
+TEST_F(AudioFiles, MixerDecodesAndPlaysEffectsAndMusic) {
+    auto dev = mixer();
+    ASSERT_NE(dev, nullptr);
+    EXPECT_TRUE(dev->playEffect(1, dir_ + "/click.wav", false));
+    EXPECT_TRUE(dev->isEffectPlaying(1));
+    EXPECT_FALSE(dev->isEffectPlaying(2));
+    dev->stopEffect(1);
+    EXPECT_FALSE(dev->isEffectPlaying(1));
+
+    logs.clear();
+    EXPECT_FALSE(dev->playEffect(3, dir_ + "/broken.mp3", false));
+    EXPECT_FALSE(dev->playMusic(dir_ + "/broken.mp3", false));
+    EXPECT_EQ(logs.size(), 2u);
+
+    if (!haveMp3_) GTEST_SKIP() << "no MP3 encoder to make a test clip";
+    const std::string mp3 = dir_ + "/Exp6_cut it with  the cutter.mp3";
+    EXPECT_TRUE(dev->playEffect(4, mp3, true));
+    EXPECT_TRUE(dev->isEffectPlaying(4));
+    EXPECT_TRUE(dev->playMusic(mp3, false));
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    dev->setMusicVolume(0.5f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    dev->stopMusic();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
+TEST_F(AudioFiles, MixerForgetsFinishedEffectsAndAppliesVolumeAndPause) {
+    auto dev = mixer();
+    ASSERT_NE(dev, nullptr);
+    ASSERT_TRUE(dev->playEffect(10, dir_ + "/blip.wav", false));
+    ASSERT_TRUE(dev->playEffect(11, dir_ + "/click.wav", true));
+    // The short one ends by itself; its id must not reach the channel's next effect.
+    EXPECT_TRUE(waitFor([&] { return !dev->isEffectPlaying(10); }, 3.0));
+    EXPECT_TRUE(dev->isEffectPlaying(11));
+
+    dev->setEffectsVolume(0.25f);
+    int channel = -1;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        if (Mix_Playing(c)) channel = c;
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), 32) << "volume reaches effects already playing";
+
+    dev->pauseAll();
+    EXPECT_EQ(Mix_Paused(channel), 1);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    dev->resumeAll();
+    EXPECT_EQ(Mix_Paused(channel), 0);
+    dev->stopAllEffects();
+    EXPECT_FALSE(dev->isEffectPlaying(11));
+}
+
+TEST_F(AudioFiles, WhenEveryChannelIsBusyTheOldestEffectGivesWay) {
+    auto dev = mixer();
+    ASSERT_NE(dev, nullptr);
+    const int channels = Mix_AllocateChannels(-1);
+    ASSERT_GT(channels, 1);
+    for (int i = 0; i < channels; ++i) ASSERT_TRUE(dev->playEffect(100 + i, dir_ + "/click.wav", true));
+    ASSERT_TRUE(dev->playEffect(500, dir_ + "/click.wav", true));
+    EXPECT_FALSE(dev->isEffectPlaying(100)) << "oldest effect was not replaced";
+    EXPECT_TRUE(dev->isEffectPlaying(500));
+    for (int i = 1; i < channels; ++i) EXPECT_TRUE(dev->isEffectPlaying(100 + i)) << i;
+    // Stopping the replaced id leaves the newcomer on its channel alone.
+    dev->stopEffect(100);
+    EXPECT_TRUE(dev->isEffectPlaying(500));
+    ASSERT_TRUE(dev->playEffect(501, dir_ + "/click.wav", true));
+    EXPECT_FALSE(dev->isEffectPlaying(101));
+}
+
+TEST_F(AudioFiles, EngineOnTheMixerStopsOnlyWhatItStarted) {
+    auto dev = mixer();
+    ASSERT_NE(dev, nullptr);
+    AudioEngine* a = AudioEngine::get();
+    a->setDevice(std::move(dev));
+    unsigned loop = a->playEffect("click.wav", true);
+    unsigned missing = a->playEffect("absent.mp3");
+    ASSERT_TRUE(a->device()->isEffectPlaying(loop));
+    a->stopEffect(missing);
+    a->stopEffect(0);
+    a->stopEffect(loop + 1000);
+    EXPECT_TRUE(a->device()->isEffectPlaying(loop));
+    a->stopEffect(loop);
+    EXPECT_FALSE(a->device()->isEffectPlaying(loop));
+}
