@@ -1,0 +1,68 @@
+// The SDL2 drawing backend: a draw list turned into pixels through an
+// SDL_Renderer (a window's, or a software one on an offscreen surface).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace eng {
+
+class SdlRenderer : public RenderBackend {
+public:
+    // Draws through an existing renderer (a window's); not owned.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    // A software renderer on its own surface of w x h pixels; needs no video
+    // subsystem. Null (and one log line) when SDL cannot make one.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int w, int h);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears to black and draws the list, the design rectangle stretched
+    // exactly over the whole output. Does not present.
+    void render(const DrawList& list, float designW, float designH) override;
+    void present();
+
+    int outputWidth() const;
+    int outputHeight() const;
+    // The output as drawn so far (call before present): a new RGBA32
+    // surface the caller frees, or null.
+    SDL_Surface* readPixels() const;
+    // readPixels written as PNG; false (and one log line) on failure.
+    bool savePng(const std::string& path) const;
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    // GPU-side textures this renderer holds now (tests).
+    size_t liveTextures() const { return live_.size(); }
+
+    struct Handle;  // what Texture::gpu points to
+
+private:
+    SdlRenderer() = default;
+    SDL_Texture* textureFor(Texture* tex);
+    void flush();
+    static void releaseHandle(void* h);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target, owned with the renderer
+    bool owns_ = false;
+    std::unordered_set<Handle*> live_;
+
+    // The batch being built: triangles sharing one texture and blend mode.
+    SDL_Texture* batchTex_ = nullptr;
+    Blend batchBlend_ = Blend::Normal;
+    std::vector<float> xy_, uv_;
+    std::vector<uint8_t> rgba_;
+    std::vector<int> indices_;
+};
+
+}  // namespace eng

@@ -1,0 +1,182 @@
+#include "engine/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+namespace eng {
+
+// A texture's GPU copy. It belongs to the Texture (freed through
+// releaseGpu); the renderer only tracks it so that it can let go of the SDL
+// texture when the renderer goes first. An orphaned handle has no owner and
+// is rebuilt on the next use.
+struct SdlRenderer::Handle {
+    SDL_Texture* tex = nullptr;
+    SdlRenderer* owner = nullptr;
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int w, int h) {
+    // ARGB8888 is the software renderer's fast path for blending.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        log("renderer: cannot make a %d x %d surface: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        log("renderer: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> out(new SdlRenderer());
+    out->renderer_ = r;
+    out->surface_ = surface;
+    out->owns_ = true;
+    return out;
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (Handle* h : live_) {
+        if (h->tex) SDL_DestroyTexture(h->tex);
+        h->tex = nullptr;
+        h->owner = nullptr;
+    }
+    live_.clear();
+    if (owns_) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+}
+
+void SdlRenderer::releaseHandle(void* p) {
+    auto* h = static_cast<Handle*>(p);
+    if (h->owner) {
+        h->owner->live_.erase(h);
+        if (h->tex) SDL_DestroyTexture(h->tex);
+    }
+    delete h;
+}
+
+SDL_Texture* SdlRenderer::textureFor(Texture* tex) {
+    if (tex->gpu && tex->releaseGpu == &SdlRenderer::releaseHandle) {
+        auto* h = static_cast<Handle*>(tex->gpu);
+        if (h->owner == this) return h->tex;
+    }
+    // Made by another renderer, or orphaned: start over here.
+    if (tex->gpu && tex->releaseGpu) tex->releaseGpu(tex->gpu);
+    tex->gpu = nullptr;
+    tex->releaseGpu = nullptr;
+
+    auto* surface = static_cast<SDL_Surface*>(tex->pixels());
+    if (!surface) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!t) {
+        log("renderer: cannot upload \"%s\": %s", tex->name().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    // Opaque pictures come in as blend mode NONE, which would ignore opacity.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    auto* h = new Handle{t, this};
+    live_.insert(h);
+    tex->gpu = h;
+    tex->releaseGpu = &SdlRenderer::releaseHandle;
+    return t;
+}
+
+void SdlRenderer::flush() {
+    if (indices_.empty()) return;
+    SDL_BlendMode mode = batchBlend_ == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (batchTex_) SDL_SetTextureBlendMode(batchTex_, mode);
+    else SDL_SetRenderDrawBlendMode(renderer_, mode);
+    const int vertices = static_cast<int>(xy_.size() / 2);
+    SDL_RenderGeometryRaw(renderer_, batchTex_, xy_.data(), 2 * sizeof(float),
+                          reinterpret_cast<const SDL_Color*>(rgba_.data()), 4, uv_.data(),
+                          2 * sizeof(float), vertices, indices_.data(), static_cast<int>(indices_.size()),
+                          sizeof(int));
+    xy_.clear();
+    uv_.clear();
+    rgba_.clear();
+    indices_.clear();
+}
+
+void SdlRenderer::render(const DrawList& list, float designW, float designH) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderClear(renderer_);
+    if (designW <= 0 || designH <= 0) return;
+
+    const float sx = static_cast<float>(outputWidth()) / designW;
+    const float sy = static_cast<float>(outputHeight()) / designH;
+    batchTex_ = nullptr;
+    batchBlend_ = Blend::Normal;
+    for (const DrawQuad& q : list.quads()) {
+        SDL_Texture* t = nullptr;
+        if (q.texture) {
+            t = textureFor(q.texture);
+            if (!t) continue;  // an undrawable picture shows nothing, not a solid block
+        }
+        if (q.a == 0) continue;
+        if (t != batchTex_ || q.blend != batchBlend_) {
+            flush();
+            batchTex_ = t;
+            batchBlend_ = q.blend;
+        }
+        const int base = static_cast<int>(xy_.size() / 2);
+        for (const DrawVertex& v : q.v) {
+            // Design space is y up; pixels are y down.
+            xy_.push_back(v.x * sx);
+            xy_.push_back((designH - v.y) * sy);
+            uv_.push_back(v.u);
+            uv_.push_back(v.v);
+            rgba_.insert(rgba_.end(), {q.r, q.g, q.b, q.a});
+        }
+        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    flush();
+}
+
+void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+
+int SdlRenderer::outputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::outputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+SDL_Surface* SdlRenderer::readPixels() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
+        log("renderer: cannot read pixels: %s", SDL_GetError());
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    return out;
+}
+
+bool SdlRenderer::savePng(const std::string& path) const {
+    SDL_Surface* s = readPixels();
+    if (!s) {
+        log("screenshot: nothing to write to \"%s\"", path.c_str());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) log("screenshot: cannot write \"%s\": %s", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace eng

@@ -1,0 +1,547 @@
+#include "host/HostApp.h"
+
+#include <SDL.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Http.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SdlRenderer.h"
+#include "engine/Settings.h"
+#include "engine/Sprite.h"
+#include "engine/Trace.h"
+#include "host/DemoScene.h"
+#include "host/DesktopBridge.h"
+#include "host/InputScript.h"
+
+#if BB_HAVE_GAME
+#include "AndroidJNI.h"
+#include "AppDelegate.h"
+#endif
+#if BB_HAVE_ANALYTICS
+#include "GoogleAnalytics.h"
+#endif
+
+namespace host {
+
+bool gameLinked() { return BB_HAVE_GAME != 0; }
+
+namespace {
+
+using eng::Director;
+using Kind = InputEvent::Kind;
+
+void complain(const std::string& line) { fprintf(stderr, "brightbeaker: %s\n", line.c_str()); }
+
+class Host {
+public:
+    explicit Host(const Options& o) : opt_(o) {}
+    int run();
+
+private:
+    int prepare();
+    int openWindow();
+    void launch();
+    void loopHeadless();
+    void loopWindow();
+    void runFrame();
+    void apply(InputEvent ev);
+    void deliverHostMessage(const std::string& method, const std::string& arg);
+    void takeScreenshots();
+    void drawInto(eng::SdlRenderer& r);
+    void pumpWindowEvents();
+    void readStdin();
+    void live(InputEvent ev) { pending_.push_back(std::move(ev)); }
+    void liveTouch(Kind k, int id, float wx, float wy);
+    void teardown();
+
+    const Options& opt_;
+    InputScript script_;
+    size_t nextEvent_ = 0;
+    std::vector<InputEvent> pending_;  // live input for the next frame
+    int frameW_ = 1024, frameH_ = 768;
+    uint64_t seed_ = 0;
+    bool demo_ = false;
+    long long frame_ = 0;     // frames run so far = index of the next one
+    long long endFrame_ = -1; // none: until the window closes
+    struct Shot { long long frame; std::string path; bool done; };
+    std::vector<Shot> shots_;
+    bool failed_ = false;
+    bool quit_ = false;
+    bool background_ = false;
+
+    FILE* traceFile_ = nullptr;
+    int traceSink_ = 0;
+    FILE* recordFile_ = nullptr;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* windowRenderer_ = nullptr;
+    std::unique_ptr<eng::SdlRenderer> renderer_;
+    eng::DrawList list_;
+    std::unique_ptr<DesktopBridge> bridge_;
+#if BB_HAVE_GAME
+    AppDelegate app_;
+#endif
+    bool mouseDown_ = false;
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
+    std::string stdinBuffer_;
+    bool stdinOpen_ = false;
+};
+
+int Host::prepare() {
+    if (!opt_.replay.empty()) {
+        std::string error;
+        if (!loadInputScript(opt_.replay, script_, error)) {
+            complain(error);
+            return 2;
+        }
+    }
+    // The recording's launch state comes back unless the command line says otherwise.
+    if (opt_.sizeGiven || !script_.hasSize) {
+        frameW_ = opt_.width;
+        frameH_ = opt_.height;
+    } else {
+        frameW_ = script_.width;
+        frameH_ = script_.height;
+    }
+    if (opt_.seedGiven) seed_ = opt_.seed;
+    else if (script_.hasSeed) seed_ = script_.seed;
+    else seed_ = static_cast<uint64_t>(time(nullptr)) ^ (SDL_GetPerformanceCounter() << 16);
+
+    demo_ = opt_.demo || !gameLinked();
+
+    if (!opt_.assets.empty()) {
+        struct stat st;
+        if (stat(opt_.assets.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            complain("--assets: no such folder '" + opt_.assets + "'");
+            return 2;
+        }
+        eng::Assets::setRoot(opt_.assets);
+    }
+    if (!opt_.trace.empty()) {
+        traceFile_ = fopen(opt_.trace.c_str(), "w");
+        if (!traceFile_) {
+            complain("cannot write trace file '" + opt_.trace + "'");
+            return 2;
+        }
+        FILE* f = traceFile_;
+        traceSink_ = eng::addTraceSink([f](const eng::TraceEvent& e) {
+            Director* d = Director::get();
+            std::string line = eng::traceEventToJson(e, d->getTotalTime(), d->getFrameCount());
+            line += '\n';
+            fputs(line.c_str(), f);
+        });
+    }
+    if (!opt_.record.empty()) {
+        recordFile_ = fopen(opt_.record.c_str(), "w");
+        if (!recordFile_) {
+            complain("cannot write record file '" + opt_.record + "'");
+            return 2;
+        }
+        fprintf(recordFile_, "# Bright Beaker Playroom input recording%s\nseed %llu\nsize %dx%d\n",
+                demo_ ? " (--demo)" : "", static_cast<unsigned long long>(seed_), frameW_, frameH_);
+        fflush(recordFile_);
+    }
+
+    // When the run ends: the command line, else the recording's end, else
+    // (headless) a little after the last thing it was asked to do.
+    for (const ScreenshotRequest& r : opt_.screenshots) shots_.push_back({frameForTime(r.time), r.path, false});
+    long long scriptEnd = -1, lastEvent = 0;
+    for (const InputEvent& e : script_.events) {
+        if (e.kind == Kind::End) {
+            if (scriptEnd < 0) scriptEnd = e.frame;
+        } else {
+            lastEvent = std::max(lastEvent, e.frame);
+        }
+    }
+    if (opt_.seconds >= 0) {
+        endFrame_ = frameForTime(opt_.seconds);
+    } else if (scriptEnd >= 0) {
+        endFrame_ = scriptEnd;
+    } else if (opt_.headless) {
+        endFrame_ = std::max(frameForTime(10), lastEvent + 60);
+        for (const Shot& s : shots_) endFrame_ = std::max(endFrame_, s.frame + 1);
+    }
+    return 0;
+}
+
+int Host::openWindow() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as fingers, not also as a mouse
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        complain(std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one");
+        return 1;
+    }
+    window_ = SDL_CreateWindow("Bright Beaker Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameW_,
+                               frameH_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        complain(std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one");
+        return 1;
+    }
+    windowRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!windowRenderer_) windowRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!windowRenderer_) {
+        complain(std::string("cannot draw in the window (") + SDL_GetError() + ")");
+        return 1;
+    }
+    renderer_ = std::make_unique<eng::SdlRenderer>(windowRenderer_);
+    stdinOpen_ = isatty(STDIN_FILENO) != 0;
+    return 0;
+}
+
+void Host::launch() {
+    Director* d = Director::get();
+    d->setFrameSize(static_cast<float>(frameW_), static_cast<float>(frameH_));
+
+    const std::string settingsPath = opt_.settings.empty() ? eng::Settings::defaultPath() : opt_.settings;
+    if (!eng::Settings::get()->open(settingsPath))
+        eng::log("settings: cannot open \"%s\"; changes will not last", settingsPath.c_str());
+
+    eng::Random::get()->seed(seed_);
+
+    std::unique_ptr<eng::AudioDevice> audio;
+    if (!opt_.headless) audio = eng::makeMixerAudioDevice();  // logs its one line when there is no device
+    if (!audio) audio = eng::makeSilentAudioDevice();
+    eng::AudioEngine::get()->setDevice(std::move(audio));
+
+#if BB_HAVE_ANALYTICS
+    if (opt_.endpointGiven) GoogleAnalytics::setEndpoint(opt_.endpoint);
+#else
+    if (opt_.endpointGiven) eng::log("analytics: not linked in this build; --analytics-endpoint ignored");
+#endif
+
+    bridge_ = std::make_unique<DesktopBridge>(!opt_.headless);
+    HostBridge::set(bridge_.get());
+
+    if (demo_) {
+        if (!opt_.demo) eng::log("host: the game is not linked in this build; showing the engine demo");
+        d->setDesignResolution(1024, 768);
+        d->setAnimationInterval(kFrameSeconds);
+        d->runWithScene(makeDemoScene());
+    } else {
+#if BB_HAVE_GAME
+        app_.applicationDidFinishLaunching();
+#endif
+    }
+}
+
+void Host::deliverHostMessage(const std::string& method, const std::string& arg) {
+    if (demo_) {
+        demoHostMessage(method, arg);
+        return;
+    }
+#if BB_HAVE_GAME
+    if (method == "ScaleMyView") AndroidJNI::ScaleMyView(arg);
+    else if (method == "isAdColonyAdAvailable") AndroidJNI::isAdColonyAdAvailable();
+    else if (method == "AdColonyVideoShown") AndroidJNI::AdColonyVideoShown();
+#endif
+}
+
+void Host::apply(InputEvent ev) {
+    Director* d = Director::get();
+    switch (ev.kind) {
+        case Kind::Down: d->queueTouch(Director::TouchKind::Down, ev.id, ev.x, ev.y); break;
+        case Kind::Move: d->queueTouch(Director::TouchKind::Move, ev.id, ev.x, ev.y); break;
+        case Kind::Up: d->queueTouch(Director::TouchKind::Up, ev.id, ev.x, ev.y); break;
+        case Kind::Cancel: d->queueTouch(Director::TouchKind::Cancel, ev.id, ev.x, ev.y); break;
+        case Kind::Back: d->queueBack(); break;
+        case Kind::Background:
+            // Once per transition: focus loss and minimising both arrive.
+            if (background_) return;
+            background_ = true;
+#if BB_HAVE_GAME
+            if (!demo_) app_.applicationDidEnterBackground();
+#endif
+            if (demo_) d->pause();
+            break;
+        case Kind::Foreground:
+            if (!background_) return;
+            background_ = false;
+#if BB_HAVE_GAME
+            if (!demo_) app_.applicationWillEnterForeground();
+#endif
+            if (demo_) d->resume();
+            break;
+        case Kind::Host: {
+            // The Java side calls from its own thread; the game gets the
+            // call on the main thread, inside the frame like other input.
+            std::string m = ev.method, a = ev.arg;
+            d->queueTask([this, m, a] { deliverHostMessage(m, a); });
+            break;
+        }
+        case Kind::End: return;
+    }
+    if (recordFile_) {
+        ev.frame = frame_;
+        fprintf(recordFile_, "%s\n", formatEvent(ev).c_str());
+        fflush(recordFile_);  // a window closed by force keeps what it had
+    }
+}
+
+void Host::drawInto(eng::SdlRenderer& r) {
+    Director* d = Director::get();
+    d->buildDrawList(list_);
+    const eng::Size win = d->getWinSize();
+    r.render(list_, win.width, win.height);
+}
+
+void Host::takeScreenshots() {
+    for (Shot& s : shots_) {
+        if (s.done || s.frame > frame_) continue;
+        s.done = true;
+        if (!renderer_) {
+            renderer_ = eng::SdlRenderer::createOffscreen(frameW_, frameH_);
+            if (!renderer_) {
+                failed_ = true;
+                continue;
+            }
+        }
+        drawInto(*renderer_);
+        if (renderer_->savePng(s.path)) eng::log("screenshot: %s at %s s", s.path.c_str(), formatFrameTime(frame_).c_str());
+        else failed_ = true;
+    }
+}
+
+void Host::runFrame() {
+    while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].frame <= frame_) {
+        const InputEvent& e = script_.events[nextEvent_++];
+        if (e.kind != Kind::End) apply(e);
+    }
+    std::vector<InputEvent> live;
+    live.swap(pending_);
+    for (InputEvent& e : live) apply(std::move(e));
+
+    Director::get()->mainLoop(kFrameSeconds);
+    takeScreenshots();
+    ++frame_;
+}
+
+void Host::loopHeadless() {
+    while (frame_ < endFrame_) runFrame();
+}
+
+void Host::liveTouch(Kind k, int id, float wx, float wy) {
+    // The game sees the launch frame size; a resized window is scaled back.
+    int ww = frameW_, wh = frameH_;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    InputEvent e;
+    e.kind = k;
+    e.id = id;
+    e.x = ww > 0 ? wx * frameW_ / ww : wx;
+    e.y = wh > 0 ? wy * frameH_ / wh : wy;
+    live(e);
+}
+
+void Host::pumpWindowEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT: {
+                InputEvent e;
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = Kind::Background; live(e); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = Kind::Foreground; live(e); break;
+                    default: break;
+                }
+                break;
+            }
+            case SDL_KEYDOWN: {
+                if (ev.key.repeat) break;
+                const SDL_Scancode sc = ev.key.keysym.scancode;
+                InputEvent e;
+                if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_BACKSPACE || sc == SDL_SCANCODE_AC_BACK) {
+                    e.kind = Kind::Back;
+                    live(e);
+                } else if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F4) {
+                    static const char* const methods[] = {"ScaleMyView", "ScaleMyView", "isAdColonyAdAvailable",
+                                                          "AdColonyVideoShown"};
+                    static const char* const args[] = {"89", "99", "", ""};
+                    const int i = sc - SDL_SCANCODE_F1;
+                    e.kind = Kind::Host;
+                    e.method = methods[i];
+                    e.arg = args[i];
+                    live(e);
+                }
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+                mouseDown_ = true;
+                liveTouch(Kind::Down, 0, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                liveTouch(Kind::Move, 0, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                liveTouch(Kind::Up, 0, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                break;
+            case SDL_FINGERDOWN: {
+                // Small ids, the mouse keeping 0: the lowest one free.
+                int id = 1;
+                for (bool taken = true; taken; ) {
+                    taken = false;
+                    for (auto& kv : fingers_)
+                        if (kv.second == id) { taken = true; ++id; break; }
+                }
+                fingers_[{ev.tfinger.touchId, ev.tfinger.fingerId}] = id;
+                int ww = frameW_, wh = frameH_;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                liveTouch(Kind::Down, id, ev.tfinger.x * ww, ev.tfinger.y * wh);
+                break;
+            }
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                auto it = fingers_.find({ev.tfinger.touchId, ev.tfinger.fingerId});
+                if (it == fingers_.end()) break;
+                int ww = frameW_, wh = frameH_;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                const bool up = ev.type == SDL_FINGERUP;
+                liveTouch(up ? Kind::Up : Kind::Move, it->second, ev.tfinger.x * ww, ev.tfinger.y * wh);
+                if (up) fingers_.erase(it);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void Host::readStdin() {
+    if (!stdinOpen_) return;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP))) {
+        char buf[512];
+        ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            stdinOpen_ = false;
+            return;
+        }
+        stdinBuffer_.append(buf, static_cast<size_t>(n));
+    }
+    size_t nl;
+    while ((nl = stdinBuffer_.find('\n')) != std::string::npos) {
+        std::string line = stdinBuffer_.substr(0, nl);
+        stdinBuffer_.erase(0, nl + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        InputEvent e;
+        std::string err = parseEventBody(line, e);
+        if (!err.empty()) eng::log("stdin: %s", err.c_str());
+        else if (e.kind != Kind::End) live(e);
+        else quit_ = true;
+    }
+}
+
+void Host::loopWindow() {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double owed = kFrameSeconds;  // the first frame at once
+    while (!quit_ && (endFrame_ < 0 || frame_ < endFrame_)) {
+        pumpWindowEvents();
+        readStdin();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        owed += static_cast<double>(now - last) / freq;
+        last = now;
+        // Every frame is exactly 1/60 s of game time, so a window run
+        // replays exactly headless. After a stall at most two frames catch
+        // up (1/30 s); the rest is dropped, so nothing jumps.
+        owed = std::min(owed, 2 * kFrameSeconds);
+        int ran = 0;
+        while (owed >= kFrameSeconds && !quit_ && (endFrame_ < 0 || frame_ < endFrame_)) {
+            owed -= kFrameSeconds;
+            runFrame();
+            ++ran;
+        }
+        const bool minimized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+        if (ran > 0 && !minimized) {
+            drawInto(*renderer_);
+            renderer_->present();  // waits for vsync where there is one
+        } else {
+            SDL_Delay(1);
+        }
+    }
+}
+
+void Host::teardown() {
+    if (recordFile_) {
+        InputEvent e;
+        e.kind = Kind::End;
+        e.frame = frame_;
+        fprintf(recordFile_, "%s\n", formatEvent(e).c_str());
+        fclose(recordFile_);
+        recordFile_ = nullptr;
+    }
+    for (const Shot& s : shots_) {
+        if (s.done) continue;
+        eng::log("screenshot: %s at %s s not taken: the run ended at %s s", s.path.c_str(),
+                 formatFrameTime(s.frame).c_str(), formatFrameTime(frame_).c_str());
+        failed_ = true;
+    }
+    // Teardown is not part of the run: nothing after this is traced.
+    if (traceFile_) {
+        eng::removeTraceSink(traceSink_);
+        fclose(traceFile_);
+        traceFile_ = nullptr;
+    }
+    eng::HttpClient::get()->shutdown();
+    Director::get()->reset();
+    eng::AutoreleasePool::drain();
+    eng::AudioEngine::get()->setDevice(eng::makeSilentAudioDevice());
+    renderer_.reset();
+    eng::TextureCache::get()->clear();
+    if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    windowRenderer_ = nullptr;
+    window_ = nullptr;
+    HostBridge::set(nullptr);
+    SDL_Quit();
+}
+
+int Host::run() {
+    int rc = prepare();
+    if (rc != 0) {
+        if (traceFile_) {
+            eng::removeTraceSink(traceSink_);
+            fclose(traceFile_);
+        }
+        if (recordFile_) fclose(recordFile_);
+        return rc;
+    }
+    SDL_Init(0);
+    if (!opt_.headless && (rc = openWindow()) != 0) {
+        teardown();
+        return rc;
+    }
+    launch();
+    if (opt_.headless) loopHeadless();
+    else loopWindow();
+    teardown();
+    return failed_ ? 1 : 0;
+}
+
+}  // namespace
+
+int runHost(const Options& options) {
+    Host h(options);
+    return h.run();
+}
+
+}  // namespace host

@@ -1,0 +1,203 @@
+#include "host/InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "host/Options.h"
+
+namespace host {
+
+long long frameForTime(double t) {
+    if (!(t > 0)) return 0;
+    return static_cast<long long>(std::ceil(t * 60 - 0.001));
+}
+
+double timeForFrame(long long frame) { return static_cast<double>(frame) / 60; }
+
+std::string formatFrameTime(long long frame) {
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.6f", timeForFrame(frame));
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+namespace {
+
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+std::string formatCoord(float v) {
+    char buf[48];
+    if (v == std::floor(v) && std::fabs(v) < 1e7f) snprintf(buf, sizeof buf, "%.0f", v);
+    else snprintf(buf, sizeof buf, "%.9g", v);  // reads back bit-exact
+    return buf;
+}
+
+const char* kindName(InputEvent::Kind k) {
+    switch (k) {
+        case InputEvent::Kind::Down: return "down";
+        case InputEvent::Kind::Move: return "move";
+        case InputEvent::Kind::Up: return "up";
+        case InputEvent::Kind::Cancel: return "cancel";
+        case InputEvent::Kind::Back: return "back";
+        case InputEvent::Kind::Background: return "background";
+        case InputEvent::Kind::Foreground: return "foreground";
+        case InputEvent::Kind::Host: return "host";
+        case InputEvent::Kind::End: return "end";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string parseEventBody(const std::string& body, InputEvent& ev) {
+    std::vector<std::string> w = words(body);
+    if (w.empty()) return "no event";
+    const std::string& k = w[0];
+    if (k == "down" || k == "move" || k == "up" || k == "cancel") {
+        if (w.size() != 4) return "'" + k + "' wants a touch id, x and y, e.g. '" + k + " 1 530 499'";
+        long long id = 0;
+        if (!parseInt(w[1], id) || id < 0 || id > 1000) return "touch id must be a whole number 0..1000 (got '" + w[1] + "')";
+        float x = 0, y = 0;
+        if (!parseFloat(w[2], x) || !parseFloat(w[3], y)) return "touch position must be two numbers (got '" + w[2] + " " + w[3] + "')";
+        ev.kind = k == "down" ? InputEvent::Kind::Down
+                  : k == "move" ? InputEvent::Kind::Move
+                  : k == "up"   ? InputEvent::Kind::Up
+                                : InputEvent::Kind::Cancel;
+        ev.id = static_cast<int>(id);
+        ev.x = x;
+        ev.y = y;
+        return "";
+    }
+    if (k == "back" || k == "background" || k == "foreground" || k == "end") {
+        if (w.size() != 1) return "'" + k + "' takes nothing after it";
+        ev.kind = k == "back"         ? InputEvent::Kind::Back
+                  : k == "background" ? InputEvent::Kind::Background
+                  : k == "foreground" ? InputEvent::Kind::Foreground
+                                      : InputEvent::Kind::End;
+        return "";
+    }
+    if (k == "host") {
+        if (w.size() < 2) return "'host' wants a method: ScaleMyView TEXT, isAdColonyAdAvailable or AdColonyVideoShown";
+        const std::string& m = w[1];
+        if (m == "isAdColonyAdAvailable" || m == "AdColonyVideoShown") {
+            if (w.size() != 2) return "host " + m + " takes no argument";
+            ev.kind = InputEvent::Kind::Host;
+            ev.method = m;
+            ev.arg.clear();
+            return "";
+        }
+        if (m != "ScaleMyView") return "unknown host method '" + m + "' (ScaleMyView, isAdColonyAdAvailable, AdColonyVideoShown)";
+        // The text is everything after one separating blank, kept as it is:
+        // the game reads it the way the Java side would have sent it.
+        size_t at = body.find("ScaleMyView") + std::string("ScaleMyView").size();
+        std::string arg = at < body.size() ? body.substr(at + 1) : "";
+        ev.kind = InputEvent::Kind::Host;
+        ev.method = m;
+        ev.arg = arg;
+        return "";
+    }
+    return "unknown event '" + k + "' (down, move, up, cancel, back, background, foreground, host, end)";
+}
+
+bool parseInputScript(const std::string& text, const std::string& name, InputScript& out, std::string& error) {
+    out = InputScript();
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& what) {
+        error = name + ":" + std::to_string(lineNo) + ": " + what;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        line = line.substr(start);
+        std::vector<std::string> w = words(line);
+        if (w[0] == "seed") {
+            if (w.size() != 2 || !parseUnsigned(w[1], out.seed)) return fail("'seed' wants one whole number");
+            out.hasSeed = true;
+            continue;
+        }
+        if (w[0] == "size") {
+            long long a = 0, b = 0;
+            size_t x = w.size() == 2 ? w[1].find('x') : std::string::npos;
+            if (x == std::string::npos || !parseInt(w[1].substr(0, x), a) || !parseInt(w[1].substr(x + 1), b) || a < 1 ||
+                b < 1 || a > 16384 || b > 16384)
+                return fail("'size' wants WxH, e.g. 'size 1280x720'");
+            out.hasSize = true;
+            out.width = static_cast<int>(a);
+            out.height = static_cast<int>(b);
+            continue;
+        }
+        InputEvent ev;
+        if (w[0] == "at") {
+            double t = 0;
+            if (w.size() < 3 || !parseDouble(w[1], t) || t < 0) return fail("'at' wants a time in seconds >= 0 and an event, e.g. 'at 2.5 back'");
+            ev.frame = frameForTime(t);
+        } else if (w[0] == "frame") {
+            long long f = 0;
+            if (w.size() < 3 || !parseInt(w[1], f) || f < 0) return fail("'frame' wants a frame number >= 0 and an event, e.g. 'frame 150 back'");
+            ev.frame = f;
+        } else {
+            return fail("a line starts with 'at', 'frame', 'seed', 'size' or '#' (got '" + w[0] + "')");
+        }
+        // The body starts after the second word.
+        size_t p = line.find_first_of(" \t");
+        p = line.find_first_not_of(" \t", p);
+        p = line.find_first_of(" \t", p);
+        p = line.find_first_not_of(" \t", p);
+        std::string err = parseEventBody(line.substr(p), ev);
+        if (!err.empty()) return fail(err);
+        out.events.push_back(ev);
+    }
+    // Hand-written files may list events out of order; keep file order
+    // within a frame, since that is the order they were queued in.
+    std::stable_sort(out.events.begin(), out.events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool loadInputScript(const std::string& path, InputScript& out, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read replay file '" + path + "'";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return parseInputScript(ss.str(), path, out, error);
+}
+
+std::string formatEvent(const InputEvent& ev) {
+    std::string s = "at " + formatFrameTime(ev.frame) + " " + kindName(ev.kind);
+    switch (ev.kind) {
+        case InputEvent::Kind::Down:
+        case InputEvent::Kind::Move:
+        case InputEvent::Kind::Up:
+        case InputEvent::Kind::Cancel:
+            s += " " + std::to_string(ev.id) + " " + formatCoord(ev.x) + " " + formatCoord(ev.y);
+            break;
+        case InputEvent::Kind::Host:
+            s += " " + ev.method;
+            if (ev.method == "ScaleMyView") s += " " + ev.arg;
+            break;
+        default:
+            break;
+    }
+    return s;
+}
+
+}  // namespace host

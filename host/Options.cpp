@@ -1,0 +1,160 @@
+#include "host/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace host {
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty() || isspace(static_cast<unsigned char>(s[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty() || isspace(static_cast<unsigned char>(s[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    float v = strtof(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool parseInt(const std::string& s, long long& out) {
+    if (s.empty() || isspace(static_cast<unsigned char>(s[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseUnsigned(const std::string& s, uint64_t& out) {
+    if (s.empty() || !isdigit(static_cast<unsigned char>(s[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+namespace {
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    long long a = 0, b = 0;
+    if (!parseInt(s.substr(0, x), a) || !parseInt(s.substr(x + 1), b)) return false;
+    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: brightbeaker [options]\n"
+           "  --size WxH              window size and the device frame size at launch (default 1024x768)\n"
+           "  --headless              no window, no sound; virtual clock at 1/60 s a frame\n"
+           "  --seconds S             end the run after S seconds of run time\n"
+           "  --screenshot T:PATH     write the frame at run time T as PNG (repeatable)\n"
+           "  --seed N                seed of the game's random source\n"
+           "  --record FILE           write every input event to FILE\n"
+           "  --replay FILE           feed the input events of FILE\n"
+           "  --trace FILE            write the observable events to FILE (JSON Lines)\n"
+           "  --assets DIR            folder of the game's files (else $BB_ASSETS, else the build's)\n"
+           "  --settings FILE         settings store (else $BB_SETTINGS, else the user data folder)\n"
+           "  --analytics-endpoint URL  where page hits go (empty sends nothing)\n"
+           "  --demo                  a small engine scene instead of the game\n"
+           "  --help                  this text\n"
+           "In a window: F1 sends the host message ScaleMyView 89, F2 ScaleMyView 99,\n"
+           "F3 isAdColonyAdAvailable, F4 AdColonyVideoShown; input lines on standard input\n"
+           "(e.g. \"host ScaleMyView 70\", \"back\") are sent too.\n";
+}
+
+std::string parseOptions(int argc, const char* const* argv, Options& out) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        auto flag = [&]() -> bool { return !inlineValue; };
+        auto need = [&](std::string& v) -> bool {
+            if (inlineValue) {
+                v = value;
+                return true;
+            }
+            if (i + 1 >= argc) return false;
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            if (!flag()) return arg + " takes no value";
+            out.help = true;
+        } else if (arg == "--headless") {
+            if (!flag()) return arg + " takes no value";
+            out.headless = true;
+        } else if (arg == "--demo") {
+            if (!flag()) return arg + " takes no value";
+            out.demo = true;
+        } else if (arg == "--size") {
+            if (!need(v)) return "--size needs a value WxH, e.g. 1280x720";
+            if (!parseSize(v, out.width, out.height))
+                return "--size wants WxH with whole numbers 1..16384, e.g. 1280x720 (got '" + v + "')";
+            out.sizeGiven = true;
+        } else if (arg == "--seconds") {
+            if (!need(v)) return "--seconds needs a number of seconds";
+            if (!parseDouble(v, out.seconds) || out.seconds < 0)
+                return "--seconds wants a number of seconds >= 0 (got '" + v + "')";
+        } else if (arg == "--screenshot") {
+            if (!need(v)) return "--screenshot needs T:PATH, e.g. 3:splash.png";
+            size_t colon = v.find(':');
+            ScreenshotRequest r;
+            if (colon == std::string::npos || !parseDouble(v.substr(0, colon), r.time) || r.time < 0 ||
+                colon + 1 >= v.size())
+                return "--screenshot wants T:PATH with a time >= 0 and a file, e.g. 3:splash.png (got '" + v + "')";
+            r.path = v.substr(colon + 1);
+            out.screenshots.push_back(r);
+        } else if (arg == "--seed") {
+            if (!need(v)) return "--seed needs a whole number";
+            if (!parseUnsigned(v, out.seed)) return "--seed wants a whole number >= 0 (got '" + v + "')";
+            out.seedGiven = true;
+        } else if (arg == "--record" || arg == "--replay" || arg == "--trace" || arg == "--assets" ||
+                   arg == "--settings") {
+            if (!need(v) || v.empty()) return arg + " needs a " + (arg == "--assets" ? "folder" : "file");
+            std::string& slot = arg == "--record"   ? out.record
+                                : arg == "--replay" ? out.replay
+                                : arg == "--trace"  ? out.trace
+                                : arg == "--assets" ? out.assets
+                                                    : out.settings;
+            slot = v;
+        } else if (arg == "--analytics-endpoint") {
+            if (!need(v)) return "--analytics-endpoint needs a URL";
+            out.endpoint = v;
+            out.endpointGiven = true;
+        } else {
+            return "unknown option '" + arg + "' (see --help)";
+        }
+    }
+    if (!out.record.empty() && out.record == out.replay) return "--record and --replay name the same file";
+    return "";
+}
+
+}  // namespace host

@@ -1,0 +1,42 @@
+// The desktop program's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ScreenshotRequest {
+    double time = 0;  // run seconds
+    std::string path;
+};
+
+struct Options {
+    int width = 1024, height = 768;
+    bool sizeGiven = false;
+    bool headless = false;
+    double seconds = -1;  // < 0: no limit given
+    std::vector<ScreenshotRequest> screenshots;
+    bool seedGiven = false;
+    uint64_t seed = 0;
+    std::string record, replay, trace, assets, settings;
+    bool endpointGiven = false;
+    std::string endpoint;
+    bool demo = false;
+    bool help = false;
+};
+
+// Fills `out` from argv. Returns "" on success, else one line saying what
+// is wrong (without the program name).
+std::string parseOptions(int argc, const char* const* argv, Options& out);
+std::string usageText();
+
+// Strict number readers shared with the input script: the whole text must
+// be the number.
+bool parseDouble(const std::string& s, double& out);
+bool parseFloat(const std::string& s, float& out);
+bool parseInt(const std::string& s, long long& out);
+bool parseUnsigned(const std::string& s, uint64_t& out);
+
+}  // namespace host

@@ -1,0 +1,19 @@
+// Bright Beaker Playroom on the desktop.
+#include <cstdio>
+
+#include "host/HostApp.h"
+#include "host/Options.h"
+
+int main(int argc, char** argv) {
+    host::Options options;
+    const std::string error = host::parseOptions(argc, argv, options);
+    if (!error.empty()) {
+        fprintf(stderr, "brightbeaker: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        fputs(host::usageText().c_str(), stdout);
+        return 0;
+    }
+    return host::runHost(options);
+}
