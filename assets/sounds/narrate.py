@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Speaks one narration clip with espeak-ng and encodes it to MP3 with lame.
+
+    narrate.py NAME OUT_DIR WAV_DIR TEXTS_TSV [--espeak PATH] [--lame PATH]
+
+NAME is the clip's file name; it also says what the clip speaks: the
+experiment prefix ("Exp_1_", "exp2 ", ...) and the ending are dropped and the
+rest is read aloud. "Instruction%d.mp3" and "ConclusionSound%d.mp3" speak the
+English panel texts instead, at a speed chosen so the clip fits the time the
+panel stays on screen.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import wave
+
+VOICE = "en-us+f3"
+BASE_SPEED = 140          # words per minute: clear and a little slow
+SLOWEST, FASTEST = 95, 190
+
+# Seconds the instruction panel stays, and how long the conclusion narration
+# runs before the menu music replaces it; keyed by experiment number.
+INSTRUCTION_TIME = {1: 4, 3: 5, 5: 5, 6: 5, 7: 4, 8: 6, 9: 5, 10: 7, 11: 4, 12: 6}
+CONCLUSION_TIME = {1: 14, 3: 29, 5: 23, 6: 18, 7: 24, 8: 33, 9: 22, 10: 35, 11: 13, 12: 27}
+
+# Instruction clips aim at 85 % of the panel time and must end before it; a
+# conclusion aims just under its time, so the music change never cuts it off.
+INSTRUCTION_AIM, INSTRUCTION_MAX = 0.85, 0.97
+CONCLUSION_AIM, CONCLUSION_MIN, CONCLUSION_MAX = 0.93, 0.85, 0.99
+
+# Clip names that are not plain words to read as written.
+SPOKEN = {
+    "bright beaker playroom.mp3": "Bright Beaker Playroom!",
+    "Kids should not perform these experiments without adult supervision-instuction.mp3":
+        "Kids should not perform these experiments without adult supervision.",
+    # the "tap" of Experiment 7 is the sticky tape over the hole
+    "Exp_7_remove the tap .mp3": "remove the tape",
+    "Exp_7_seal the hole of the botle with the tap .mp3": "seal the hole of the bottle with the tape",
+}
+
+# Misspellings in clip names: the file keeps its name, the child hears the word.
+SPOKEN_WORDS = {
+    "thew": "the", "botle": "bottle", "magnt": "magnet", "nea": "near",
+    "plave": "place", "severel": "several", "hibride": "hybrid", "tak": "take",
+    "niddle": "needle", "sometime": "some time",
+}
+
+PREFIX = re.compile(r"^s?ex?p_?\d+[_ ]", re.IGNORECASE)
+
+
+def words_of(name):
+    """What a clip named NAME says."""
+    if name in SPOKEN:
+        return SPOKEN[name]
+    text = name[:-len(".mp3")] if name.endswith(".mp3") else name
+    text = PREFIX.sub("", text).strip()
+    for wrong, right in SPOKEN_WORDS.items():
+        text = re.sub(r"\b%s\b" % re.escape(wrong), right, text)
+    return text
+
+
+def load_texts(path):
+    texts = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            key, sep, text = line.partition("\t")
+            if not sep or not text.strip():
+                sys.exit("%s: malformed line: %r" % (path, line))
+            texts[key] = text.strip()
+    return texts
+
+
+def wav_seconds(path):
+    with wave.open(path) as w:
+        return w.getnframes() / float(w.getframerate())
+
+
+def speak(espeak, text, speed, wav):
+    subprocess.run([espeak, "-v", VOICE, "-s", str(int(round(speed))), "-w", wav, text],
+                   check=True, stdout=subprocess.DEVNULL)
+    return wav_seconds(wav)
+
+
+def fit(espeak, text, wav, aim, low, high, what):
+    """Speaks TEXT so that it lasts about AIM seconds, between LOW and HIGH.
+
+    Speech time is close to inversely proportional to the speed, so each pass
+    rescales the speed by measured / wanted; three passes land within a few
+    per cent."""
+    speed = BASE_SPEED
+    seconds = speak(espeak, text, speed, wav)
+    for _ in range(4):
+        if abs(seconds - aim) <= 0.03 * aim:
+            break
+        speed = min(FASTEST, max(SLOWEST, speed * seconds / aim))
+        seconds = speak(espeak, text, speed, wav)
+    if not low <= seconds <= high:
+        sys.exit("%s: %.2f s at speed %d, wanted %.2f..%.2f s: change the text length in "
+                 "assets/data/texts.tsv" % (what, seconds, speed, low, high))
+    return seconds
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("name")
+    ap.add_argument("out_dir")
+    ap.add_argument("wav_dir")
+    ap.add_argument("texts")
+    ap.add_argument("--espeak", default="espeak-ng")
+    ap.add_argument("--lame", default="lame")
+    args = ap.parse_args()
+
+    name = args.name
+    os.makedirs(args.wav_dir, exist_ok=True)
+    os.makedirs(args.out_dir, exist_ok=True)
+    wav = os.path.join(args.wav_dir, name[:-4] + ".wav")
+
+    instruction = re.fullmatch(r"Instruction(\d+)\.mp3", name)
+    conclusion = re.fullmatch(r"ConclusionSound(\d+)\.mp3", name)
+    if instruction or conclusion:
+        number = int((instruction or conclusion).group(1))
+        texts = load_texts(args.texts)
+        key = ("View%d" if instruction else "Conclusion - %d") % number
+        if key not in texts:
+            sys.exit("%s: no text %r in %s" % (name, key, args.texts))
+        if instruction:
+            t = INSTRUCTION_TIME[number]
+            fit(args.espeak, texts[key], wav, INSTRUCTION_AIM * t, 0.4 * t, INSTRUCTION_MAX * t, name)
+        else:
+            t = CONCLUSION_TIME[number]
+            fit(args.espeak, texts[key], wav, CONCLUSION_AIM * t, CONCLUSION_MIN * t,
+                CONCLUSION_MAX * t, name)
+    else:
+        speak(args.espeak, words_of(name), BASE_SPEED, wav)
+
+    out = os.path.join(args.out_dir, name)
+    subprocess.run([args.lame, "--quiet", "-V", "4", wav, out + ".tmp"], check=True)
+    os.replace(out + ".tmp", out)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,77 @@
+# Every sound of the game, one build rule per file, so only what changed is
+# rebuilt and make -j spreads the work. The list is the sound manifest: a row
+# of kind "narration" is spoken with espeak-ng, every other row comes from
+# our synthesizer; both are encoded to MP3 with lame.
+
+set(BB_SOUNDS_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(BB_SOUND_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/../manifest/sounds.tsv)
+set(BB_TEXTS ${CMAKE_CURRENT_LIST_DIR}/../data/texts.tsv)
+# WAV intermediates stay out of the asset folder the game searches.
+set(BB_SOUND_WAV_DIR ${CMAKE_BINARY_DIR}/sound-wav)
+
+find_program(BB_ESPEAK espeak-ng)
+if(NOT BB_ESPEAK)
+  message(FATAL_ERROR "espeak-ng not found: the narration clips are spoken with it. "
+    "Install the Debian package espeak-ng (scripts/setup does it) or configure with -DBB_ASSETS=OFF.")
+endif()
+find_program(BB_LAME lame)
+if(NOT BB_LAME)
+  message(FATAL_ERROR "lame not found: every sound is encoded to MP3 with it. "
+    "Install the Debian package lame (scripts/setup does it) or configure with -DBB_ASSETS=OFF.")
+endif()
+# The system interpreter first: wrapper shims start ten times slower, and the
+# rules below start it once per sound.
+find_program(BB_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT BB_PYTHON3)
+  find_program(BB_PYTHON3 python3)
+endif()
+if(NOT BB_PYTHON3)
+  message(FATAL_ERROR "python3 not found: the sound generators are Python scripts. "
+    "Install the Debian package python3.")
+endif()
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BB_SOUND_MANIFEST})
+file(STRINGS ${BB_SOUND_MANIFEST} bb_sound_rows ENCODING UTF-8)
+file(MAKE_DIRECTORY ${BB_SOUND_WAV_DIR} ${BB_ASSET_DIR})
+
+set(bb_sound_outputs)
+foreach(row IN LISTS bb_sound_rows)
+  # Split on the tab; names hold spaces, apostrophes and parentheses but no
+  # semicolons or tabs.
+  string(FIND "${row}" "\t" tab1)
+  if(tab1 LESS 1)
+    continue()
+  endif()
+  string(SUBSTRING "${row}" 0 ${tab1} name)
+  math(EXPR rest_start "${tab1} + 1")
+  string(SUBSTRING "${row}" ${rest_start} -1 rest)
+  string(FIND "${rest}" "\t" tab2)
+  string(SUBSTRING "${rest}" 0 ${tab2} kind)
+
+  set(out "${BB_ASSET_DIR}/${name}")
+  if(kind STREQUAL "narration")
+    set(deps ${BB_SOUNDS_DIR}/narrate.py)
+    if(name MATCHES "^(Instruction|ConclusionSound)[0-9]+\\.mp3$")
+      list(APPEND deps ${BB_TEXTS})
+    endif()
+    add_custom_command(OUTPUT "${out}"
+      COMMAND ${BB_PYTHON3} ${BB_SOUNDS_DIR}/narrate.py "${name}" ${BB_ASSET_DIR} ${BB_SOUND_WAV_DIR}
+              ${BB_TEXTS} --espeak ${BB_ESPEAK} --lame ${BB_LAME}
+      DEPENDS ${deps}
+      COMMENT "Speaking ${name}"
+      VERBATIM)
+  else()
+    string(REGEX REPLACE "\\.mp3$" ".wav" wav "${BB_SOUND_WAV_DIR}/${name}")
+    add_custom_command(OUTPUT "${out}"
+      COMMAND ${BB_PYTHON3} ${BB_SOUNDS_DIR}/synth.py "${name}" "${wav}"
+      COMMAND ${BB_LAME} --quiet -V 4 "${wav}" "${out}.tmp"
+      COMMAND ${CMAKE_COMMAND} -E rename "${out}.tmp" "${out}"
+      DEPENDS ${BB_SOUNDS_DIR}/synth.py
+      COMMENT "Synthesizing ${name}"
+      VERBATIM)
+  endif()
+  list(APPEND bb_sound_outputs "${out}")
+endforeach()
+
+add_custom_target(bb_sounds DEPENDS ${bb_sound_outputs})
+add_dependencies(assets bb_sounds)
