@@ -22,6 +22,7 @@ namespace bbtest {
 struct HostCall {
     std::string method;  // the host method ("showMore", "call_multilang", "messageBox", ...)
     std::string arg;     // its argument, "" when none (message boxes: the text)
+    std::string classPath, signature;  // message boxes: the title in classPath
 };
 
 // A HostBridge that only records.
@@ -94,10 +95,10 @@ public:
     void clearAudio();
 
     eng::Settings& settings() { return *eng::Settings::get(); }
-    // Keys flushed since the driver started, in order ("flush" trace events
-    // follow every write, so a write not flushed shows up here as missing).
+    // Keys written since the driver started, in order.
     std::vector<std::string> writtenKeys() const;
-    int flushCount() const;
+    // Every write was followed by a flush before the next write.
+    bool everyWriteFlushed() const;
 
     // URLs of the HTTP requests sent (trace "http-request").
     std::vector<std::string> httpRequests() const;
@@ -123,6 +124,12 @@ private:
     std::vector<eng::TraceEvent> trace_;
     int sink_ = 0;
 };
+
+// Test pictures and files: written once per test program into the asset
+// folder the driver uses (the build's assets, linked, plus these), only
+// where the build has no file of that name. Call before the first load.
+void fixturePicture(const std::string& name, int w, int h);
+void fixtureFile(const std::string& name, const std::string& contents);
 
 // Design point to window point in the running scene (the design resolution
 // is 1024 x 768, so both agree; kept for readability of the tests).
