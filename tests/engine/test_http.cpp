@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Headless.h"
+#include "engine/Http.h"
+#include "engine/Layer.h"
+#include "engine/Trace.h"
+
+using eng::HttpClient;
+using eng::HttpRequest;
+using eng::HttpResponse;
+
+namespace {
+
+// A small HTTP/1.0 peer on 127.0.0.1: /ok answers 200 with a binary body,
+// /status/N answers N, /hang reads the request and never answers.
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd_, 16);
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~LoopbackServer() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+        for (int c : hanging_) ::close(c);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::vector<std::string> requestLines() {
+        std::lock_guard<std::mutex> l(m_);
+        return lines_;
+    }
+
+    static const std::string& body() {
+        static const std::string b("hello\0world\xff", 12);
+        return b;
+    }
+
+private:
+    void run() {
+        while (!stop_) {
+            int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string req;
+            char buf[1024];
+            while (req.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                req.append(buf, static_cast<size_t>(n));
+            }
+            std::string line = req.substr(0, req.find("\r\n"));
+            {
+                std::lock_guard<std::mutex> l(m_);
+                lines_.push_back(line);
+            }
+            std::string path = line.size() > 4 ? line.substr(4, line.rfind(' ') - 4) : "";
+            if (path == "/hang") {
+                hanging_.push_back(c);
+                continue;
+            }
+            std::string reply;
+            if (path.rfind("/status/", 0) == 0) {
+                std::string code = path.substr(8);
+                reply = "HTTP/1.0 " + code + " Whatever\r\nContent-Length: 4\r\n\r\noops";
+            } else {
+                reply = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body().size()) + "\r\n\r\n" + body();
+            }
+            send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(c);
+        }
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex m_;
+    std::vector<std::string> lines_;
+    std::vector<int> hanging_;
+};
+
+// A target whose end the tests can see.
+class Probe : public eng::Node {
+public:
+    explicit Probe(bool* gone) : gone_(gone) {}
+    ~Probe() override { *gone_ = true; }
+    static Probe* make(bool* gone) {
+        auto* p = new Probe(gone);
+        p->autorelease();
+        return p;
+    }
+
+private:
+    bool* gone_;
+};
+
+struct Outcome {
+    int calls = 0;
+    bool ok = false;
+    long code = 0;
+    std::string error, tag, body;
+    eng::Ref* sender = nullptr;
+    std::thread::id thread;
+    bool targetAliveInCallback = false;
+};
+
+class Http : public ::testing::Test {
+protected:
+    void TearDown() override {
+        HttpClient::get()->shutdown();
+        HttpClient::get()->setTimeouts(30, 60);
+    }
+
+    // Sends a GET and drops the local reference at once, as the game does.
+    void get(const std::string& url, Outcome& out, eng::Ref* target = nullptr, bool* targetGone = nullptr) {
+        HttpRequest* r = HttpRequest::create();
+        r->setUrl(url);
+        r->setTag("POST test1");
+        r->setResponseCallback(target, [&out, targetGone](eng::Ref* sender, HttpResponse* resp) {
+            ++out.calls;
+            out.sender = sender;
+            out.thread = std::this_thread::get_id();
+            out.ok = resp->isSucceed();
+            out.code = resp->getResponseCode();
+            out.error = resp->getErrorBuffer();
+            out.tag = resp->getHttpRequest()->getTag();
+            out.body.assign(resp->getResponseData().begin(), resp->getResponseData().end());
+            out.targetAliveInCallback = targetGone && !*targetGone;
+        });
+        HttpClient::get()->send(r);
+    }
+
+    // Frames until the callback has run (or a generous bound passed).
+    bool pumpUntil(const Outcome& out, double seconds = 10) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (out.calls == 0 && std::chrono::steady_clock::now() < end) {
+            rt.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return out.calls > 0;
+    }
+
+    eng::HeadlessRuntime rt;
+    LoopbackServer server;
+};
+
+}  // namespace
+
+TEST_F(Http, SuccessDeliversTheBodyOnTheMainThreadInALaterFrame) {
+    std::vector<eng::TraceEvent> ev;
+    int sink = eng::addTraceSink([&](const eng::TraceEvent& e) {
+        if (e.event.rfind("http-", 0) == 0) ev.push_back(e);
+    });
+    Outcome out;
+    const std::string url = server.url("/collect?v=1&sr=1024x768&an=Bright%20Beaker%20&cd=MAIN_SCREEN");
+    get(url, out);
+    EXPECT_EQ(out.calls, 0) << "never inside send()";
+    EXPECT_EQ(HttpClient::get()->pending(), 1);
+    ASSERT_TRUE(pumpUntil(out));
+    eng::removeTraceSink(sink);
+
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_EQ(out.thread, std::this_thread::get_id());
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.code, 200);
+    EXPECT_EQ(out.body, LoopbackServer::body());
+    EXPECT_EQ(out.tag, "POST test1");
+    EXPECT_EQ(HttpClient::get()->pending(), 0);
+    // The query string goes out exactly as given.
+    EXPECT_EQ(server.requestLines(),
+              std::vector<std::string>{"GET /collect?v=1&sr=1024x768&an=Bright%20Beaker%20&cd=MAIN_SCREEN HTTP/1.1"});
+
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].event, "http-request");
+    EXPECT_EQ(ev[0].str("url"), url);
+    EXPECT_EQ(ev[1].event, "http-response");
+    EXPECT_EQ(ev[1].num("status"), 200);
+    EXPECT_EQ(ev[1].num("ok"), 1);
+
+    // More frames do not call it again.
+    rt.step(5);
+    EXPECT_EQ(out.calls, 1);
+}
+
+TEST_F(Http, ErrorStatusesAreFailuresWithTheirCode) {
+    for (long code : {404L, 500L, 301L}) {
+        Outcome out;
+        get(server.url("/status/" + std::to_string(code)), out);
+        ASSERT_TRUE(pumpUntil(out)) << code;
+        EXPECT_FALSE(out.ok) << code;
+        EXPECT_EQ(out.code, code);
+        EXPECT_FALSE(out.error.empty()) << code;
+        EXPECT_EQ(out.body, "oops") << code;
+    }
+}
+
+TEST_F(Http, NoAnswerGivesStatusMinusOneAndAnErrorText) {
+    // A port that was just free: nothing listens there.
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    const int port = ntohs(a.sin_port);
+    close(s);
+
+    struct Case {
+        const char* what;
+        std::string url;
+    } cases[] = {
+        {"refused", "http://127.0.0.1:" + std::to_string(port) + "/collect"},
+        {"not http", "file:///etc/hostname"},
+        {"malformed", "http://[::1"},
+    };
+    for (const Case& c : cases) {
+        Outcome out;
+        get(c.url, out);
+        ASSERT_TRUE(pumpUntil(out)) << c.what;
+        EXPECT_FALSE(out.ok) << c.what;
+        EXPECT_EQ(out.code, -1) << c.what;
+        EXPECT_FALSE(out.error.empty()) << c.what;
+    }
+}
+
+TEST_F(Http, TotalTimeoutEndsAStalledRequest) {
+    HttpClient::get()->setTimeouts(1, 1);
+    Outcome out;
+    get(server.url("/hang"), out);
+    ASSERT_TRUE(pumpUntil(out, 10));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.code, -1);
+    EXPECT_NE(out.error.find("timed out"), std::string::npos) << out.error;
+}
+
+TEST_F(Http, TargetOutlivesItsSceneUntilTheCallbackHasRun) {
+    bool gone = false;
+    eng::Layer* layer = eng::Layer::create();
+    rt.runLayer(layer);
+    Probe* target = Probe::make(&gone);
+    layer->addChild(target);
+    rt.step();
+
+    Outcome out;
+    get(server.url("/ok"), out, target, &gone);
+    // The scene that sent it goes away before the answer is handled.
+    rt.replaceWithLayer(eng::Layer::create());
+    rt.step(2);
+    ASSERT_TRUE(pumpUntil(out));
+    EXPECT_TRUE(out.targetAliveInCallback);
+    EXPECT_EQ(out.sender, static_cast<eng::Ref*>(target));
+    rt.step();
+    EXPECT_TRUE(gone) << "the client let go of the target after the callback";
+}
+
+TEST_F(Http, ShutdownNeverWaitsForAPendingRequestAndRunsNoCallback) {
+    bool gone = false;
+    Probe* target = Probe::make(&gone);
+    target->retain();  // keep it out of the pool while the request is sent
+    Outcome out;
+    get(server.url("/hang"), out, target, &gone);
+    target->release();
+    rt.step(3);
+    // Give the worker time to be inside the transfer.
+    for (int i = 0; i < 100 && server.requestLines().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requestLines().size(), 1u);
+
+    auto start = std::chrono::steady_clock::now();
+    HttpClient::get()->shutdown();
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 5.0) << "shutdown waited for the 30 s connect / 60 s total timeout";
+    EXPECT_EQ(HttpClient::get()->pending(), 0);
+    EXPECT_TRUE(gone) << "pending requests and their targets are released";
+    rt.step(10);
+    EXPECT_EQ(out.calls, 0);
+
+    // The client starts again for later requests.
+    Outcome again;
+    get(server.url("/ok"), again);
+    ASSERT_TRUE(pumpUntil(again));
+    EXPECT_TRUE(again.ok);
+}
