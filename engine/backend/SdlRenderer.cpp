@@ -74,13 +74,14 @@ SDL_Texture* SdlRenderer::textureFor(Texture* tex) {
     auto* surface = static_cast<SDL_Surface*>(tex->pixels());
     if (!surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (!t) {
+    if (t) {
+        // Opaque pictures come in as blend mode NONE, which would ignore opacity.
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    } else {
+        // Kept as an empty handle so the log says it once, not every frame.
         log("renderer: cannot upload \"%s\": %s", tex->name().c_str(), SDL_GetError());
-        return nullptr;
     }
-    // Opaque pictures come in as blend mode NONE, which would ignore opacity.
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     auto* h = new Handle{t, this};
     live_.insert(h);
     tex->gpu = h;

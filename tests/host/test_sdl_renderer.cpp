@@ -1,0 +1,234 @@
+// Real pixels through the software renderer: transforms, opacity, tint,
+// blending, the exact stretch, screenshots and the GPU texture handles.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/SdlRenderer.h"
+#include "engine/Sprite.h"
+
+using namespace eng;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixelAt(SDL_Surface* s, int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2]};  // RGBA32
+}
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tol = 6) {
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted ("
+                                         << want.r << ", " << want.g << ", " << want.b << ") +- " << tol;
+}
+
+// A solid picture; `alpha` false makes an RGB surface, as an opaque PNG is.
+Texture* solid(int w, int h, Uint8 r, Uint8 g, Uint8 b, bool alpha = true) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, alpha ? 32 : 24,
+                                                    alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+    return Texture::fromSurface("test-solid", s);
+}
+
+// An axis-aligned quad in design units.
+DrawQuad quad(Texture* t, float x0, float y0, float x1, float y1, Uint8 r, Uint8 g, Uint8 b, Uint8 a,
+              Blend blend = Blend::Normal) {
+    DrawQuad q{};
+    q.texture = t;
+    q.v[0] = {x0, y0, 0, 1};
+    q.v[1] = {x1, y0, 1, 1};
+    q.v[2] = {x1, y1, 1, 0};
+    q.v[3] = {x0, y1, 0, 0};
+    q.r = r;
+    q.g = g;
+    q.b = b;
+    q.a = a;
+    q.blend = blend;
+    return q;
+}
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (shot_) SDL_FreeSurface(shot_);
+        AutoreleasePool::drain();
+    }
+    // Renders the list on a w x h output and keeps the pixels.
+    SDL_Surface* draw(const DrawList& list, int w = 256, int h = 192) {
+        renderer_ = SdlRenderer::createOffscreen(w, h);
+        EXPECT_TRUE(renderer_);
+        if (!renderer_) return nullptr;
+        renderer_->render(list, 1024, 768);
+        if (shot_) SDL_FreeSurface(shot_);
+        shot_ = renderer_->readPixels();
+        return shot_;
+    }
+    std::unique_ptr<SdlRenderer> renderer_;
+    SDL_Surface* shot_ = nullptr;
+};
+
+}  // namespace
+
+// The whole road of a sprite: node transform (rotation with non-uniform
+// scale), opacity and tint, through the draw list, into pixels.
+TEST_F(SdlRendererTest, RotatedStretchedSpriteWithOpacityLandsOnTheRightPixels) {
+    Director* d = Director::get();
+    d->reset();
+    d->setFrameSize(512, 384);
+    d->setDesignResolution(1024, 768);
+    Scene* scene = Scene::create();
+    Sprite* s = Sprite::createWithTexture(solid(100, 20, 255, 255, 255));
+    s->setPosition(512, 384);
+    s->setScale(4, 2);       // 400 x 40 design units
+    s->setRotation(90);      // clockwise: now 40 wide, 400 tall
+    s->setOpacity(128);
+    s->setColor(Color3B(255, 200, 0));
+    scene->addChild(s);
+    d->runWithScene(scene);
+    d->mainLoop(1.0 / 60);
+
+    DrawList list;
+    d->buildDrawList(list);
+    SDL_Surface* px = draw(list, 512, 384);
+    ASSERT_TRUE(px);
+    // Half-strength tint over black.
+    const Rgb half{128, 100, 0};
+    EXPECT_TRUE(near(pixelAt(px, 256, 192), half));
+    // Inside the turned bar (design y 384 + 150), outside it unturned.
+    EXPECT_TRUE(near(pixelAt(px, 256, 192 - 75), half));
+    // Inside the bar as it would be unturned (design x 512 + 150), not now.
+    EXPECT_TRUE(near(pixelAt(px, 256 + 75, 192), {0, 0, 0}));
+    d->reset();
+}
+
+TEST_F(SdlRendererTest, DesignSpaceIsStretchedExactlyOverAnyOutput) {
+    Texture* t = solid(4, 4, 255, 0, 0);
+    DrawList list;
+    list.add(quad(t, 0, 0, 512, 384, 255, 255, 255, 255));  // the lower-left quarter of the design
+    SDL_Surface* px = draw(list, 300, 100);
+    ASSERT_TRUE(px);
+    EXPECT_TRUE(near(pixelAt(px, 2, 98), {255, 0, 0}));     // bottom left corner
+    EXPECT_TRUE(near(pixelAt(px, 147, 52), {255, 0, 0}));   // just inside the quarter
+    EXPECT_TRUE(near(pixelAt(px, 153, 52), {0, 0, 0}));     // right of it
+    EXPECT_TRUE(near(pixelAt(px, 147, 47), {0, 0, 0}));     // above it
+}
+
+TEST_F(SdlRendererTest, BlendingCases) {
+    struct Case {
+        const char* what;
+        bool alphaChannel;
+        Blend second;
+        Uint8 opacity;
+        Rgb want;
+    };
+    // A red quad under a half-transparent blue one (texture or solid).
+    const Case cases[] = {
+        {"normal blend mixes", true, Blend::Normal, 128, {127, 0, 128}},
+        {"additive adds", true, Blend::Additive, 255, {255, 0, 255}},
+        {"opaque picture still fades", false, Blend::Normal, 128, {127, 0, 128}},
+        {"fully transparent draws nothing", true, Blend::Normal, 0, {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texture* red = solid(8, 8, 255, 0, 0);
+        Texture* blue = solid(8, 8, 0, 0, 255, c.alphaChannel);
+        DrawList list;
+        list.add(quad(red, 0, 0, 1024, 768, 255, 255, 255, 255));
+        list.add(quad(blue, 0, 0, 1024, 768, 255, 255, 255, c.opacity, c.second));
+        SDL_Surface* px = draw(list, 64, 48);
+        ASSERT_TRUE(px);
+        EXPECT_TRUE(near(pixelAt(px, 32, 24), c.want));
+    }
+}
+
+TEST_F(SdlRendererTest, SolidQuadIsTheFadeAndTintMultipliesThePicture) {
+    Texture* white = solid(8, 8, 255, 255, 255);
+    DrawList list;
+    list.add(quad(white, 0, 0, 1024, 768, 0, 255, 255, 255));       // tinted cyan
+    list.add(quad(nullptr, 512, 0, 1024, 768, 0, 0, 0, 191));        // fade: three quarters black
+    SDL_Surface* px = draw(list, 64, 48);
+    ASSERT_TRUE(px);
+    EXPECT_TRUE(near(pixelAt(px, 10, 24), {0, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(px, 50, 24), {0, 64, 64}));
+}
+
+TEST_F(SdlRendererTest, PictureThatCannotBeUploadedIsSkippedNotDrawnSolid) {
+    DrawList list;
+    list.add(quad(solid(8, 8, 0, 0, 255), 0, 0, 1024, 768, 255, 255, 255, 255));
+    // SDL refuses a 0 x 0 texture; the quad must not fall back to a solid block.
+    SDL_Surface* empty = SDL_CreateRGBSurfaceWithFormat(0, 0, 0, 32, SDL_PIXELFORMAT_RGBA32);
+    list.add(quad(Texture::fromSurface("empty", empty), 0, 0, 1024, 768, 255, 255, 255, 255));
+    int lines = 0;
+    setLogCapture([&](const std::string&) { ++lines; });
+    SDL_Surface* px = draw(list, 64, 48);
+    renderer_->render(list, 1024, 768);  // a second frame says nothing more
+    setLogCapture(nullptr);
+    ASSERT_TRUE(px);
+    EXPECT_TRUE(near(pixelAt(px, 32, 24), {0, 0, 255}));
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(SdlRendererTest, ScreenshotPngReadsBackTheSamePixels) {
+    DrawList list;
+    list.add(quad(solid(4, 4, 10, 200, 30), 0, 384, 1024, 768, 255, 255, 255, 255));  // upper half
+    ASSERT_TRUE(draw(list, 80, 60));
+    char dir[] = "/tmp/bbshotXXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string path = std::string(dir) + "/shot.png";
+    ASSERT_TRUE(renderer_->savePng(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_TRUE(loaded);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ(rgba->w, 80);
+    EXPECT_EQ(rgba->h, 60);
+    EXPECT_TRUE(near(pixelAt(rgba, 40, 10), {10, 200, 30}, 0));
+    EXPECT_TRUE(near(pixelAt(rgba, 40, 50), {0, 0, 0}, 0));
+    SDL_FreeSurface(rgba);
+    EXPECT_FALSE(renderer_->savePng(std::string(dir) + "/no/such/folder/x.png"));
+    unlink(path.c_str());
+    rmdir(dir);
+}
+
+// A texture outlives renderers (the cache keeps pictures for the process)
+// and renderers outlive textures (labels re-render): neither order may
+// leave a dangling SDL texture.
+TEST_F(SdlRendererTest, TextureHandlesSurviveEitherOneGoingFirst) {
+    RefPtr<Texture> kept(solid(8, 8, 0, 255, 0));
+    DrawList list;
+    list.add(quad(kept.get(), 0, 0, 1024, 768, 255, 255, 255, 255));
+    {
+        auto a = SdlRenderer::createOffscreen(32, 24);
+        a->render(list, 1024, 768);
+        EXPECT_EQ(a->liveTextures(), 1u);
+        EXPECT_NE(kept->gpu, nullptr);
+        // Another renderer takes the texture over, the first one lets go.
+        auto b = SdlRenderer::createOffscreen(32, 24);
+        b->render(list, 1024, 768);
+        EXPECT_EQ(a->liveTextures(), 0u);
+        EXPECT_EQ(b->liveTextures(), 1u);
+    }
+    // Both renderers gone: a new one draws the picture again.
+    SDL_Surface* px = draw(list, 32, 24);
+    ASSERT_TRUE(px);
+    EXPECT_TRUE(near(pixelAt(px, 16, 12), {0, 255, 0}));
+    EXPECT_EQ(renderer_->liveTextures(), 1u);
+    // The texture dies first: the renderer forgets it.
+    kept.reset();
+    AutoreleasePool::drain();
+    EXPECT_EQ(renderer_->liveTextures(), 0u);
+}
