@@ -1,0 +1,170 @@
+// Page hits: the exact query string, no endpoint, a real loopback peer,
+// nobody listening.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "Driver.h"
+#include "engine/Director.h"
+#include "engine/Http.h"
+
+#include "GoogleAnalytics.h"
+
+using namespace bbtest;
+
+namespace {
+
+const char* const kQuery =
+    "?v=1&ul=en-us&t=appview&sr=1024x768&an=Bright%20Beaker%20Playroom%20&a=383935781"
+    "&tid=UA-00000000-0&aid=com.lumidex.brightbeakerplayroom"
+    "&cid=Bright%20Beaker%20Playroom%20UA-00000000-0&_u=.sB&av=1.0.2&_v=ma1b3&cd=EXPERIMENT_5&qt=2500&z=185";
+
+// A one-request HTTP peer on 127.0.0.1 that answers 200 and keeps the
+// request line it got.
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd_, 1);
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serveOne(); });
+    }
+    ~LoopbackServer() {
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/collect"; }
+    bool done() const { return done_; }
+    std::string requestLine() const { return done_ ? line_ : ""; }
+
+private:
+    void serveOne() {
+        int c = accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        std::string req;
+        char buf[4096];
+        while (req.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            req.append(buf, static_cast<size_t>(n));
+        }
+        line_ = req.substr(0, req.find("\r\n"));
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        send(c, answer.data(), answer.size(), 0);
+        close(c);
+        done_ = true;
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::string line_;
+    std::atomic<bool> done_{false};
+};
+
+// Runs frames (real time passes for the worker) until `pred` or 10 s.
+template <class Pred>
+bool runUntil(Driver& d, Pred pred) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        d.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A port on which nothing listens.
+int closedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+TEST(Analytics, HitUrlIsTheEndpointAndTheFixedQuery) {
+    EXPECT_EQ(GoogleAnalytics::hitUrl("http://a.example/collect", "EXPERIMENT_5", 1024, 768),
+              std::string("http://a.example/collect") + kQuery);
+    // sr is decimal, whatever the numbers.
+    const std::string other = GoogleAnalytics::hitUrl("https://b/collect", "MAIN_SCREEN", 1280, 720);
+    EXPECT_EQ(other.rfind("https://b/collect?v=1&ul=en-us&t=appview&sr=1280x720&an=", 0), 0u);
+    EXPECT_NE(other.find("&cd=MAIN_SCREEN&qt=2500&z=185"), std::string::npos);
+}
+
+TEST(Analytics, WithoutAnEndpointNothingIsSent) {
+    Driver d;
+    GoogleAnalytics::setEndpoint("");
+    d.show(eng::Scene::create());
+    GoogleAnalytics::send(d.scene(), "MAIN_SCREEN");
+    d.step(3);
+    EXPECT_TRUE(d.httpRequests().empty());
+    EXPECT_EQ(eng::HttpClient::get()->pending(), 0);
+    int lines = 0;
+    for (const std::string& l : d.logLines()) lines += l.find("MAIN_SCREEN") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST(Analytics, HitArrivesAtALoopbackServer) {
+    LoopbackServer server;
+    Driver d;
+    GoogleAnalytics::setEndpoint(server.url());
+    d.show(eng::Scene::create());
+    GoogleAnalytics::send(d.scene(), "EXPERIMENT_5");
+    ASSERT_EQ(d.httpRequests().size(), 1u);
+    EXPECT_EQ(d.httpRequests()[0], server.url() + kQuery);
+
+    ASSERT_TRUE(runUntil(d, [&] { return d.logged("Success. Thank You"); }));
+    EXPECT_EQ(server.requestLine(), std::string("GET /collect") + kQuery + " HTTP/1.1");
+    EXPECT_TRUE(d.logged("POST test1 completed"));
+    EXPECT_TRUE(d.logged("response code: 200"));
+    EXPECT_TRUE(d.logged("response code: HTTP Status Code: 200, tag = POST test1"));
+    EXPECT_FALSE(d.logged("response failed"));
+}
+
+TEST(Analytics, GameGoesOnWhenNothingListens) {
+    Driver d;
+    GoogleAnalytics::setEndpoint("http://127.0.0.1:" + std::to_string(closedPort()) + "/collect");
+    d.show(eng::Scene::create());
+    eng::Node* ticker = eng::Node::create();
+    d.scene()->addChild(ticker);
+    ticker->runAction(eng::MoveBy::create(1.0f, eng::Vec2(100, 0)));
+    GoogleAnalytics::send(d.scene(), "LEVEL_SCREEN");
+    ASSERT_TRUE(runUntil(d, [&] { return d.logged("response failed"); }));
+    EXPECT_TRUE(d.logged("response code: -1"));
+    EXPECT_FALSE(d.logged("Success. Thank You"));
+    d.advance(1.1);
+    EXPECT_EQ(ticker->getPositionX(), 100.0f);
+}
+
+TEST(Analytics, LeavingTheSceneBeforeTheAnswerIsSafe) {
+    LoopbackServer server;
+    Driver d;
+    GoogleAnalytics::setEndpoint(server.url());
+    d.show(eng::Scene::create());
+    GoogleAnalytics::send(d.scene(), "ConclusionScreen");
+    eng::Director::get()->replaceScene(eng::Scene::create());
+    d.step(2);
+    ASSERT_TRUE(runUntil(d, [&] { return d.logged("Success. Thank You"); }));
+    EXPECT_TRUE(server.done());
+}
