@@ -86,7 +86,7 @@ TEST(InstructionScreen, TextNarrationAndTimingOfEveryExperiment) {
         EXPECT_NEAR(restY, 418.8575f, 15);
         d.advance(1.2);
         EXPECT_GT(screen->panel()->getPositionY(), restY + screen->panel()->getContentSize().height * 0.8f);
-        d.advance(0.3);  // 1.5 s after the panel left
+        d.advance(0.45);  // the panel left 1.45 s ago
         EXPECT_EQ(d.sceneName(), "ConclusionScreen");
         d.advance(0.2);
 #if __has_include("Experiment1.h")

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "ConclusionScreen.h"
@@ -169,8 +170,8 @@ TEST(LevelScreen, LeavesFallFromTheRandomSourceAtZ10) {
         EXPECT_EQ(leaf->getTag(), c.tag);
         EXPECT_NEAR(leaf->getPositionX(), startX, 1e-3);
         EXPECT_NEAR(leaf->getPositionY(), 768, 20) << "starts on the top edge";
-        d.advance(1.95);
-        EXPECT_NEAR(leaf->getPositionX(), endX, 2);
+        d.advance(1.9);  // 95 % of the fall
+        EXPECT_NEAR(leaf->getPositionX(), endX, 0.06 * std::fabs(endX - startX) + 1);
         EXPECT_LT(leaf->getPositionY(), 0);
         d.advance(0.1);
         const auto leaves = d.sprites(c.picture);

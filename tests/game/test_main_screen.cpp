@@ -100,8 +100,9 @@ TEST(MainScreen, TitleNarratesAtOneAndAHalfSecondsAndWigglesWhenTapped) {
     d.step();
     EXPECT_FALSE(main->titleButton()->isEnabled());
     EXPECT_EQ(countOf(d.playedEffects(), kTitleNarration), 2);
-    d.advance(0.5);
-    EXPECT_NEAR(main->titleButton()->getRotation(), -10, 1);
+    d.advance(0.45);
+    EXPECT_LT(main->titleButton()->getRotation(), -8);
+    EXPECT_GE(main->titleButton()->getRotation(), -10);
     d.advance(1.0);
     EXPECT_FLOAT_EQ(main->titleButton()->getRotation(), 0) << "the wiggle ends straight";
     d.tap(main->titleButton());
@@ -139,6 +140,7 @@ TEST(MainScreen, SoundSwitchTogglesMusicAndPicture) {
 TEST(MainScreen, FirstPlayShowsTheWarningThenTheSlideIn) {
     Driver d;
     d.settings().setBool("GameLaunch", true);
+    d.settings().flush();
     MainScreen* main = openMainScreen(d);
     d.advance(2.1);
     d.clearHostCalls();

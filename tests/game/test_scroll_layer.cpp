@@ -133,18 +133,16 @@ TEST_F(StripTest, SlideInLocksTheStripFor1point5Seconds) {
     open(9, /*firstTime=*/1);
     d.advance(0.3);
     EXPECT_LT(strip->getPositionX(), -1000) << "the buttons sweep in from far left";
-    swipe(-300);
-    d.advance(0.9);  // t = 1.2: the sweep is over, the lock is not
+    swipe(-300);   // t = 0.5
+    d.advance(0.55);  // t = 1.05: the sweep is over, the lock is not
     EXPECT_TRUE(settledOn(1)) << "arrives at page 1 whatever RunningPhase says";
-    swipe(-300);
-    d.step(3);
+    d.drag(design(600, 409), design(300, 409), 4);
     EXPECT_TRUE(settledOn(1));
-    d.tap(kPageButton);
-    d.advance(0.1);  // t = 1.4
+    d.tap(kPageButton);  // t = 1.2
     EXPECT_FALSE(d.effectPlayed("Other button.mp3")) << "buttons are disabled during the lock";
     EXPECT_EQ(strip->dragState(), ScrollLayer::kLocked);
 
-    d.advance(0.2);  // t = 1.6
+    d.advance(0.35);  // t = 1.55
     EXPECT_EQ(strip->dragState(), ScrollLayer::kReady);
     swipe(-300);
     d.advance(0.5);
