@@ -1,0 +1,319 @@
+// The real program as a child process: bad input, headless screenshots,
+// record and replay, and a real window where a virtual display exists.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/HostApp.h"
+
+#ifndef BB_HOST_BINARY
+#error "BB_HOST_BINARY must name the program under test"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream f(p, std::ios::binary);
+    f << text;
+}
+
+int countLines(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+std::vector<std::string> traceLinesContaining(const std::string& trace, const std::string& part) {
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(part) != std::string::npos) out.push_back(line);
+    return out;
+}
+
+class HostProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/bbhostXXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path at(const std::string& name) const { return dir_ / name; }
+
+    // Runs the program (optionally behind a wrapper such as xvfb-run) with
+    // no sound device, stdin closed, and output caught in files.
+    Result run(std::vector<std::string> args, bool windowed = false, std::vector<std::string> wrapper = {}) {
+        std::vector<std::string> argv = wrapper;
+        argv.push_back(BB_HOST_BINARY);
+        argv.insert(argv.end(), args.begin(), args.end());
+        const std::string outPath = at("stdout.txt"), errPath = at("stderr.txt");
+        pid_t pid = fork();
+        if (pid == 0) {
+            int in = open("/dev/null", O_RDONLY);
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+            if (windowed) unsetenv("SDL_VIDEODRIVER");
+            else setenv("SDL_VIDEODRIVER", "dummy", 1);
+            std::vector<char*> cargv;
+            for (std::string& a : argv) cargv.push_back(a.data());
+            cargv.push_back(nullptr);
+            execvp(cargv[0], cargv.data());
+            _exit(127);
+        }
+        Result r;
+        int status = 0;
+        // A hung program must fail the test, not the whole run.
+        for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
+            if (waited > 120000) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the program did not end within 120 s";
+                break;
+            }
+            usleep(20000);
+        }
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = readFile(outPath);
+        r.err = readFile(errPath);
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Pixels of a PNG, or empty when it cannot be read.
+struct Picture {
+    explicit Picture(const fs::path& p) {
+        if (SDL_Surface* s = IMG_Load(p.c_str())) {
+            surface = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(s);
+        }
+    }
+    ~Picture() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Rgb at(int x, int y) const {
+        const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+    SDL_Surface* surface = nullptr;
+};
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tol = 8) {
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted ("
+                                         << want.r << ", " << want.g << ", " << want.b << ")";
+}
+
+}  // namespace
+
+TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
+    writeFile(at("garbage.txt"), "seed 3\nat 1 down 1 10 10\nat 2 wiggle\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--size", "abc"}, "--size wants WxH"},
+        {{"--seconds"}, "--seconds needs"},
+        {{"--headless", "--replay", at("missing.txt")}, "cannot read replay file '" + at("missing.txt").string() + "'"},
+        {{"--headless", "--replay", at("garbage.txt")}, at("garbage.txt").string() + ":3: unknown event 'wiggle'"},
+        {{"--headless", "--assets", at("nowhere")}, "--assets: no such folder"},
+        {{"--headless", "--trace", at("no/such/dir/t.jsonl")}, "cannot write trace file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args = {"--settings", at("s.plist")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = run(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "brightbeaker: " + r.err.substr(14));
+        EXPECT_EQ(countLines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(at("s.plist"))) << "nothing ran";
+}
+
+TEST_F(HostProgram, HelpGoesToStandardOutput) {
+    Result r = run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("--screenshot T:PATH"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
+
+// The demo scene has known content, so its picture can be checked at
+// chosen pixels: a 512 x 384 run shows the 1024 x 768 design at half size.
+TEST_F(HostProgram, HeadlessScreenshotShowsTheSceneStretchedOverTheFrame) {
+    Result r = run({"--demo", "--headless", "--size", "512x384", "--seconds", "1", "--screenshot",
+                    "0.5:" + at("shot.png").string(), "--settings", at("s.plist")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Picture p(at("shot.png"));
+    ASSERT_TRUE(p.surface);
+    EXPECT_EQ(p.surface->w, 512);
+    EXPECT_EQ(p.surface->h, 384);
+    // Green square: design centre (200, 600), 100 wide.
+    EXPECT_TRUE(near(p.at(100, 84), {0, 200, 0}));
+    EXPECT_TRUE(near(p.at(100 + 22, 84 - 22), {0, 200, 0}));
+    EXPECT_TRUE(near(p.at(100 + 28, 84), {40, 44, 70}));
+    // Blue bar: design centre (800, 150), 160 x 80 from a 16 x 16 picture.
+    EXPECT_TRUE(near(p.at(400, 309), {30, 90, 255}));
+    EXPECT_TRUE(near(p.at(400 + 37, 309 + 17), {30, 90, 255}));
+    EXPECT_TRUE(near(p.at(400, 309 + 23), {40, 44, 70}));
+}
+
+TEST_F(HostProgram, ScreenshotAfterTheEndIsAFailureNotSilence) {
+    Result r = run({"--demo", "--headless", "--seconds", "1", "--screenshot", "2:" + at("late.png").string(),
+                    "--settings", at("s.plist")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("not taken"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(at("late.png")));
+}
+
+// Touches, keys, background and host messages through a headless run,
+// recorded, then the recording replayed: the same trace, line for line.
+TEST_F(HostProgram, DemoReplayOfARecordingGivesTheSameTrace) {
+    writeFile(at("input.txt"),
+              "# a tap and a drag on a half-size window\n"
+              "at 1 down 1 256 96\n"
+              "at 1.2 move 1 300 100\n"
+              "frame 80 up 1 300 100\n"
+              "at 2 down 0 10 10\n"
+              "at 2 up 0 10 10\n"
+              "at 2.5 back\n"
+              "at 3 background\n"
+              "at 3.5 foreground\n"
+              "at 4 host ScaleMyView 89\n");
+    Result a = run({"--demo", "--headless", "--size", "512x384", "--seed", "7", "--seconds", "5", "--replay",
+                    at("input.txt"), "--record", at("rec_a.txt"), "--trace", at("trace_a.jsonl"), "--settings",
+                    at("a.plist")});
+    ASSERT_EQ(a.code, 0) << a.err;
+    // The recording's seed, size and end come back without being repeated.
+    Result b = run({"--demo", "--headless", "--replay", at("rec_a.txt"), "--record", at("rec_b.txt"), "--trace",
+                    at("trace_b.jsonl"), "--settings", at("b.plist")});
+    ASSERT_EQ(b.code, 0) << b.err;
+
+    const std::string traceA = readFile(at("trace_a.jsonl"));
+    EXPECT_EQ(traceA, readFile(at("trace_b.jsonl")));
+    EXPECT_EQ(readFile(at("rec_a.txt")), readFile(at("rec_b.txt")));
+
+    const std::string rec = readFile(at("rec_a.txt"));
+    for (const char* line : {"seed 7\n", "size 512x384\n", "at 1 down 1 256 96\n", "at 1.2 move 1 300 100\n",
+                             "at 1.333333 up 1 300 100\n", "at 2.5 back\n", "at 3 background\n",
+                             "at 3.5 foreground\n", "at 4 host ScaleMyView 89\n", "at 5 end\n"})
+        EXPECT_NE(rec.find(line), std::string::npos) << line << " missing from\n" << rec;
+
+    // The tap reached the scene in its frame, converted from window pixels
+    // of the 512 x 384 frame into design units.
+    std::vector<std::string> down = traceLinesContaining(traceA, "demo: down 1 at 512.0 576.0");
+    ASSERT_EQ(down.size(), 1u) << traceA;
+    EXPECT_NE(down[0].find("\"frame\":60,"), std::string::npos) << down[0];
+    EXPECT_EQ(traceLinesContaining(traceA, "demo: back").size(), 1u);
+    EXPECT_EQ(traceLinesContaining(traceA, "demo: host message ScaleMyView (89)").size(), 1u);
+    // No game time passes in the background.
+    std::vector<std::string> hostLine = traceLinesContaining(traceA, "host message");
+    ASSERT_EQ(hostLine.size(), 1u);
+    EXPECT_NE(hostLine[0].find("\"frame\":240,"), std::string::npos) << hostLine[0];
+    EXPECT_EQ(hostLine[0].find("\"t\":4"), std::string::npos) << "the half second away must not count";
+
+    // Another seed draws other numbers: the seed really is part of the run.
+    Result c = run({"--demo", "--headless", "--replay", at("rec_a.txt"), "--seed", "8", "--trace",
+                    at("trace_c.jsonl"), "--settings", at("c.plist")});
+    ASSERT_EQ(c.code, 0) << c.err;
+    EXPECT_NE(traceA, readFile(at("trace_c.jsonl")));
+}
+
+TEST_F(HostProgram, GameReplayOfARecordingGivesTheSameTrace) {
+    if (!host::gameLinked()) GTEST_SKIP() << "the game is not linked into this build";
+    writeFile(at("input.txt"),
+              "at 2.5 down 1 512 600\n"
+              "at 2.7 move 1 520 590\n"
+              "at 2.9 up 1 520 590\n"
+              "at 3 host ScaleMyView 89\n"
+              "at 3.2 host isAdColonyAdAvailable\n"
+              "at 8 back\n"
+              "at 9 background\n"
+              "at 10 foreground\n"
+              "at 10.5 host AdColonyVideoShown\n");
+    // Both runs start from the same (empty) settings store, as a replay must.
+    Result a = run({"--headless", "--seed", "11", "--seconds", "12", "--replay", at("input.txt"), "--record",
+                    at("rec.txt"), "--trace", at("trace_a.jsonl"), "--settings", at("s.plist")});
+    ASSERT_EQ(a.code, 0) << a.err;
+    fs::remove(at("s.plist"));
+    Result b = run({"--headless", "--replay", at("rec.txt"), "--trace", at("trace_b.jsonl"), "--settings",
+                    at("s.plist")});
+    ASSERT_EQ(b.code, 0) << b.err;
+    const std::string traceA = readFile(at("trace_a.jsonl"));
+    EXPECT_EQ(traceA, readFile(at("trace_b.jsonl")));
+    // What the game did with the input is in the trace.
+    EXPECT_EQ(traceLinesContaining(traceA, "\"event\":\"scene\",\"name\":\"SplashScreen\"").size(), 1u);
+    EXPECT_EQ(traceLinesContaining(traceA, "\"event\":\"scene\",\"name\":\"MainScreen\"").size(), 1u);
+    EXPECT_EQ(traceLinesContaining(traceA, "89 View Scale").size(), 1u) << traceA;
+    EXPECT_EQ(traceLinesContaining(traceA, "\"method\":\"messageBox\",\"arg\":\"AdColony ad Available\"").size(), 1u);
+    EXPECT_EQ(traceLinesContaining(traceA, "\"method\":\"messageBox\",\"arg\":\"AdColony Video Compelte\"").size(), 1u);
+    EXPECT_EQ(traceLinesContaining(traceA, "\"key\":\"isResumeOnLangChange\"").size(), 2u) << "background and foreground";
+    EXPECT_EQ(traceLinesContaining(traceA, "\"method\":\"getInstance\"").size(), 1u) << "Back on the main screen";
+}
+
+TEST_F(HostProgram, RealWindowOpensDrawsAndClosesUnderAVirtualDisplay) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    Result r = run({"--demo", "--seconds", "1", "--screenshot", "0.5:" + at("window.png").string(), "--settings",
+                    at("s.plist"), "--record", at("rec.txt")},
+                   true, {"xvfb-run", "-a"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Picture p(at("window.png"));
+    ASSERT_TRUE(p.surface) << r.err;
+    EXPECT_EQ(p.surface->w, 1024);
+    EXPECT_EQ(p.surface->h, 768);
+    // The GL renderer's edges differ from the software one: check inside.
+    EXPECT_TRUE(near(p.at(200, 168), {0, 200, 0}, 12));
+    EXPECT_TRUE(near(p.at(40, 400), {40, 44, 70}, 12));
+    EXPECT_NE(readFile(at("rec.txt")).find("at 1 end"), std::string::npos) << "ran its second and stopped";
+
+    // The game itself (default) also opens and closes cleanly.
+    if (host::gameLinked()) {
+        Result g = run({"--seconds", "1", "--settings", at("g.plist")}, true, {"xvfb-run", "-a"});
+        EXPECT_EQ(g.code, 0) << g.err;
+    }
+}
