@@ -15,8 +15,8 @@ import sys
 import wave
 import zlib
 
-RATE = 22050        # effects: plenty for clicks, splashes and chimes
-MUSIC_RATE = 44100  # the menu loop keeps its highs
+RATE = 44100        # the rate the game opens its mixer at: no resampling, whose
+                    # filter would trim the ends of a loop and make it click
 TAU = 2.0 * math.pi
 
 
@@ -674,7 +674,7 @@ def menu_music(rng):
     marimba melody, a bouncing bass, off-beat chords and a light beat. Notes
     that ring past the end continue at the start, so the loop joins without a
     seam."""
-    r = MUSIC_RATE
+    r = RATE
     beat = 0.5
     bars = 8
     song = [0.0] * n_of(bars * 4 * beat, r)
@@ -748,7 +748,7 @@ def seeded(name):
 
 # name: (kind, seconds, recipe). Kind "effect" plays once, "loop" is played
 # looping by the game and is built to run on into itself, "music" is the
-# menu loop at the music rate.
+# menu loop.
 SOUNDS = {
     "Other button.mp3": ("effect", 0.12, button_click),
     "play button.mp3": ("effect", 0.45, play_button),
@@ -820,7 +820,7 @@ SOUNDS = {
 
 def render(name):
     kind, seconds, recipe = SOUNDS[name]
-    rate = MUSIC_RATE if kind == "music" else RATE
+    rate = RATE
     x = recipe(seeded(name))
     want = n_of(seconds, rate)
     x = (x + [0.0] * want)[:want]
