@@ -12,6 +12,7 @@
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Sprite.h"
 
 #include "DesignSpace.h"
 #include "GameState.h"
@@ -60,6 +61,8 @@ void fixturePicture(const std::string& name, int w, int h) {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
     IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
+    // An earlier test may have found the name missing; the cache remembers.
+    TextureCache::get()->clear();
 }
 
 void fixtureFile(const std::string& name, const std::string& contents) {
