@@ -197,11 +197,18 @@ def bubbles(seconds, rng, rate_per_s, f_lo=350, f_hi=1100, length=0.05):
     return out
 
 
-def normalize(x, peak=0.8):
+def normalize(x, peak=0.8, loudness=None):
+    """Scales X to the given peak; with LOUDNESS, no louder than that RMS over
+    its audible part, so a long squeak or hum does not drown the narration
+    (espeak speaks at about 0.12)."""
     m = max((abs(v) for v in x), default=0.0)
     if m <= 0:
         return x
     g = peak / m
+    if loudness:
+        audible = [v * v for v in x if abs(v) > 0.01 * m]
+        rms = math.sqrt(sum(audible) / len(audible))
+        g = min(g, loudness / rms)
     return [v * g for v in x]
 
 
@@ -265,7 +272,7 @@ def wood_panel(rng):
     rub = bandpass(lowpass(noise(0.42, rng), 1200), 420, 0.8)
     grain = lowpass(noise(0.42, rng), 40)
     rub = [v * (0.6 + 2.0 * abs(g)) for v, g in zip(rub, grain)]
-    mix(s, mul(rub, shape_env(0.42, [(0, 0), (0.05, 0.8), (0.3, 1.0), (0.42, 0.1)])), gain=1.2)
+    mix(s, mul(rub, shape_env(0.42, [(0, 0), (0.05, 0.8), (0.3, 1.0), (0.42, 0.1)])), gain=4.0)
     knock = silence(0.12)
     for f, tau, g in ((190, 0.05, 1.0), (470, 0.03, 0.6), (930, 0.015, 0.35)):
         mix(knock, ping(f, 0.12, tau), gain=g)
@@ -732,9 +739,9 @@ def menu_music(rng):
     for b in range(bars * 4):
         at = b * beat
         if b % 2 == 0:
-            mix(song, kick, at=at, gain=0.5, rate=r, wrap=True)
+            mix(song, kick, at=at, gain=0.3, rate=r, wrap=True)
         else:
-            mix(song, clap, at=at, gain=0.22, rate=r, wrap=True)
+            mix(song, clap, at=at, gain=0.15, rate=r, wrap=True)
         mix(song, hat, at=at, gain=0.06, rate=r, wrap=True)
         mix(song, hat, at=at + beat / 2, gain=0.1, rate=r, wrap=True)
     return song
@@ -824,7 +831,7 @@ def render(name):
     x = recipe(seeded(name))
     want = n_of(seconds, rate)
     x = (x + [0.0] * want)[:want]
-    x = normalize(x, 0.85 if kind == "music" else 0.8)
+    x = normalize(x, 0.85) if kind == "music" else normalize(x, 0.8, 0.13)
     # a few ms of fade: loops meet the MP3 padding quietly, and one-shot
     # effects never start or stop on a step
     fade_ends(x, 0.004 if kind != "effect" else 0.002, rate)
