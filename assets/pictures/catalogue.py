@@ -505,3 +505,7 @@ from catalogue_equipment import add_equipment  # noqa: E402
 
 add_exp1(add, add_obj, add_ws, tray_icon, fit)
 add_equipment(add, fit, pinwheel)
+
+from catalogue_later import add_later  # noqa: E402
+
+add_later(add, add_obj, add_ws, tray_icon, fit)
