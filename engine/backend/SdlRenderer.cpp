@@ -20,8 +20,8 @@ struct SdlRenderer::Handle {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int w, int h) {
-    // ARGB8888 is the software renderer's fast path for blending.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The pictures' own format: screenshots need no conversion.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log("renderer: cannot make a %d x %d surface: %s", w, h, SDL_GetError());
         return nullptr;
