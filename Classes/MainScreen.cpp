@@ -226,8 +226,7 @@ void MainScreen::EnableTitle(float) { titleButton_->setEnabled(true); }
 void MainScreen::TitleAnimation() { titleButton_->runAction(Sequence::create(bounceSteps())); }
 
 void MainScreen::ContinueousEffect(float) {
-    // The warning keeps the Back key off until the level screen replaces it.
-    if (!warningShowing_) setKeypadEnabled(true);
+    setKeypadEnabled(true);
 
     std::vector<Action*> play = {Delay::create(1.0f)};
     std::vector<Action*> bounce = bounceSteps();
@@ -251,6 +250,7 @@ void MainScreen::RemoveLeaf(Node* leaf) { leaf->removeFromParentAndCleanup(true)
 void MainScreen::EnabledKeyBack(float) { setKeypadEnabled(true); }
 
 void MainScreen::keyBackClicked() {
+    // Handling comes back on at 5 s even if the warning is still up.
     if (warningShowing_) return;
     demoClass::GetInstance();
     log("Back Key Click");

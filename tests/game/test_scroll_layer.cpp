@@ -115,11 +115,13 @@ TEST(Strip, TapFilterRejectsFingersThatTravel15Units) {
 TEST_F(StripTest, HalfVisibleNeighbourCannotBeChosen) {
     open(3);  // page 2: level 1 is cut by the left edge, level 3 by the right
     d.advance(0.2);
+    for (const Vec2& edge : {Vec2(20, 409), Vec2(1004, 409)}) d.tap(edge);
+    EXPECT_FALSE(d.effectPlayed("Other button.mp3")) << "outside the centre the tap never reaches the button";
+    // Even a press that reports a move on the spot, which the filter lets
+    // through, does not choose the neighbour's level.
     for (const Vec2& edge : {Vec2(20, 409), Vec2(1004, 409)}) {
         d.press(edge);
-        d.release(edge);
-        d.press(edge);
-        d.move(edge);  // a move that does not travel at all
+        d.move(edge);
         d.release(edge);
     }
     d.advance(0.6);
