@@ -231,7 +231,7 @@ def big_bottle(hole=False, shadow_only=False):
         return shadow(100, 350, 90, 10, 0.25)
     s = place(I.bottle(56, 150), 10, 4, 180, 352)
     if hole:
-        s = ell(68, 336, 7, 5, "#3a2a1a", "none", 0) + ell(68, 336, 9, 7, "none", "#6d7680", 2)
+        s = ell(68, 336, 10, 7, "#3a2a1a", "none", 0) + ell(68, 336, 12, 9, "none", "#6d7680", 2.5)
     return s
 
 

@@ -278,7 +278,9 @@ def compass_needle(w=30, h=180):
 def glue(w=60, h=100, color="#ffffff"):
     b = [rect(6, h * 0.3, w - 12, h * 0.68, color, rx=10, stroke="#9aa4ae", sw=3),
          rect(6, h * 0.48, w - 12, h * 0.26, "#4ab3ff", rx=2, sw=2),
-         text(w / 2, h * 0.66, "GLUE", w * 0.22, "#ffffff"),
+         path("M%g %g Q%g %g %g %g A%g %g 0 0 1 %g %g Q%g %g %g %g Z" % (
+             w / 2, h * 0.5, w * 0.62, h * 0.6, w * 0.6, h * 0.64, w * 0.1, w * 0.1, w * 0.4, h * 0.64,
+             w * 0.38, h * 0.6, w / 2, h * 0.5), "#ffffff", "none", 0),
          rect(w * 0.32, h * 0.16, w * 0.36, h * 0.16, "#ff9a1f", rx=3, sw=2.5),
          poly([(w * 0.4, h * 0.17), (w * 0.5, h * 0.02), (w * 0.6, h * 0.17)], "#ff9a1f", sw=2.5),
          shine(w * 0.28, h * 0.42, 3, h * 0.08, 0.6)]
@@ -478,7 +480,9 @@ def peroxide_bottle(w=60, h=120):
          rect(w * 0.3, h * 0.12, w * 0.4, h * 0.2, "#8a4b1f", rx=4, sw=3),
          rect(w * 0.26, h * 0.02, w * 0.48, h * 0.12, "#ffffff", rx=3, stroke="#9aa4ae", sw=2.5),
          rect(6, h * 0.5, w - 12, h * 0.3, "#ffffff", rx=2, stroke="#c9a27a", sw=2),
-         text(w / 2, h * 0.7, "H2O2", w * 0.2, "#2f6fd6"),
+         circ(w * 0.4, h * 0.68, w * 0.08, "#9fd3ff", "#2f6fd6", 1.5),
+         circ(w * 0.58, h * 0.62, w * 0.06, "#9fd3ff", "#2f6fd6", 1.5),
+         circ(w * 0.56, h * 0.74, w * 0.05, "#9fd3ff", "#2f6fd6", 1.5),
          shine(w * 0.26, h * 0.42, 3, h * 0.06, 0.5)]
     return Icon(w, h, "".join(b))
 
