@@ -59,11 +59,9 @@ Texture* fallbackTexture() {
             p[3] = static_cast<uint8_t>(a * a * 255);
         }
     }
+    // fromSurface hands back an autoreleased texture; the cache keeps it.
     tex = Texture::fromSurface(kKey, s);
-    if (tex) {
-        TextureCache::get()->add(kKey, tex);
-        tex->release();  // the cache keeps it
-    }
+    if (tex) TextureCache::get()->add(kKey, tex);
     kept = tex;
     return kept;
 }
