@@ -1,0 +1,273 @@
+// Sprites from picture files, the texture cache, labels, bars, draw quads,
+// asset names.
+#include <gtest/gtest.h>
+
+#include "engine/Assets.h"
+#include "engine/FontMap.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/ProgressBar.h"
+#include "engine/Renderer.h"
+#include "scene_test_util.h"
+
+using namespace eng;
+using testutil::Runtime;
+
+namespace {
+
+struct PictureFixture : ::testing::Test {
+    Runtime rt;
+    std::vector<std::string> logs;
+    void SetUp() override {
+        Assets::setRoot(testutil::assetDir());
+        setLogCapture([this](const std::string& l) { logs.push_back(l); });
+    }
+    void TearDown() override { setLogCapture(nullptr); }
+};
+
+TEST_F(PictureFixture, OddNamesLoadWithThePictureSize) {
+    const std::vector<std::pair<std::string, Size>> files = {
+        {"Exp1_step (1).png", {40, 30}},
+        {"Chinese(Simplified)0.png", {12, 7}},
+        {"exp__play_water_anim2.png", {3, 90}},
+        {"it's a bottle.png", {64, 64}},
+    };
+    for (const auto& [name, size] : files) {
+        testutil::writePicture(name, static_cast<int>(size.width), static_cast<int>(size.height));
+        Sprite* s = Sprite::create(name);
+        EXPECT_EQ(s->getContentSize(), size) << name;
+        EXPECT_EQ(s->getFileName(), name);
+        EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    }
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(PictureFixture, OneTexturePerFileShared) {
+    testutil::writePicture("shared pic.png", 5, 5);
+    Sprite* a = Sprite::create("shared pic.png");
+    Sprite* b = Sprite::create("shared pic.png");
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+    EXPECT_EQ(TextureCache::get()->addImage("shared pic.png"), a->getTexture());
+}
+
+TEST_F(PictureFixture, MissingOrBrokenPictureGivesAnEmptySpriteAndOneLogLine) {
+    Sprite* s = Sprite::create("no such picture.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(0, 0));
+    EXPECT_EQ(s->getTexture(), nullptr);
+    Sprite::create("no such picture.png");
+    {
+        FILE* f = fopen((testutil::assetDir() + "/garbage.png").c_str(), "w");
+        fputs("not a picture", f);
+        fclose(f);
+    }
+    Sprite* g = Sprite::create("garbage.png");
+    EXPECT_EQ(g->getContentSize(), Size(0, 0));
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_NE(logs[0].find("no such picture.png"), std::string::npos);
+    EXPECT_NE(logs[1].find("garbage.png"), std::string::npos);
+    // An empty sprite draws nothing, has a box at its position and is safe
+    // to hit-test.
+    s->setPosition(30, 40);
+    EXPECT_EQ(s->boundingBox().origin, Vec2(30, 40));
+    DrawList list;
+    s->visit(list, AffineTransform::identity());
+    EXPECT_EQ(list.size(), 0u);
+}
+
+TEST_F(PictureFixture, ChangingThePictureKeepsEverythingButTheSize) {
+    testutil::writePicture("WS small.png", 20, 10);
+    testutil::writePicture("WS big.png", 50, 40);
+    Sprite* s = Sprite::create("WS small.png");
+    Node* child = Node::create();
+    s->addChild(child, 3, 11);
+    s->setPosition(100, 200);
+    s->setAnchorPoint({0, 1});
+    s->setScale(2, 3);
+    s->setRotation(-120);
+    s->setOpacity(150);
+    s->setColor({255, 0, 0});
+    s->setFlipY(true);
+    s->setTag(4);
+    s->setVisible(false);
+    s->setTexture("WS big.png");
+    EXPECT_EQ(s->getContentSize(), Size(50, 40));
+    EXPECT_EQ(s->getFileName(), "WS big.png");
+    EXPECT_EQ(s->getPosition(), Vec2(100, 200));
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_EQ(s->getScaleX(), 2);
+    EXPECT_EQ(s->getScaleY(), 3);
+    EXPECT_EQ(s->getRotation(), -120);
+    EXPECT_EQ(s->getOpacity(), 150);
+    EXPECT_EQ(s->getColor(), Color3B(255, 0, 0));
+    EXPECT_TRUE(s->isFlipY());
+    EXPECT_EQ(s->getTag(), 4);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(s->getChildByTag(11), child);
+}
+
+TEST(AssetNames, RefusedWhenTheyLeaveTheFolder) {
+    Assets::setRoot(testutil::assetDir());
+    testutil::writePicture("inside.png", 1, 1);
+    EXPECT_EQ(Assets::fullPath("inside.png"), testutil::assetDir() + "/inside.png");
+    for (const char* bad : {"", "/etc/passwd", "../inside.png", "a/../../inside.png", "missing.png"})
+        EXPECT_EQ(Assets::fullPath(bad), "") << bad;
+}
+
+TEST(DrawQuads, SubRectangleFlipAndTint) {
+    DrawList list;
+    AffineTransform t;
+    t.tx = 10;
+    t.ty = 20;
+    list.addPicture(nullptr, t, 100, 50, {255, 0, 0}, 128, Blend::Normal, false, false, Rect(0, 0, 1, 0.4f));
+    const DrawQuad& q = list.quads()[0];
+    EXPECT_FLOAT_EQ(q.v[0].x, 10);
+    EXPECT_FLOAT_EQ(q.v[0].y, 20);
+    EXPECT_FLOAT_EQ(q.v[2].x, 110);
+    EXPECT_FLOAT_EQ(q.v[2].y, 40);       // 40 % of the height, from the bottom
+    EXPECT_FLOAT_EQ(q.v[0].v, 1);        // bottom row of the picture
+    EXPECT_FLOAT_EQ(q.v[2].v, 0.6f);
+    EXPECT_EQ(q.a, 128);
+    EXPECT_EQ(q.g, 0);
+    list.addPicture(nullptr, t, 100, 50, {}, 255, Blend::Additive, true, true);
+    const DrawQuad& f = list.quads()[1];
+    EXPECT_FLOAT_EQ(f.v[0].u, 1);
+    EXPECT_FLOAT_EQ(f.v[0].v, 0);
+    EXPECT_EQ(f.blend, Blend::Additive);
+}
+
+struct BarCase {
+    Vec2 mid, rate;
+    float percent;
+    Rect expected;
+};
+
+class BarFraction : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(BarFraction, VisiblePart) {
+    Runtime rt;
+    ProgressBar* bar = ProgressBar::create("no bar picture.png");
+    bar->setMidpoint(GetParam().mid);
+    bar->setBarChangeRate(GetParam().rate);
+    bar->setPercentage(GetParam().percent);
+    const Rect r = bar->visibleFraction();
+    const Rect& e = GetParam().expected;
+    EXPECT_NEAR(r.getMinX(), e.getMinX(), 1e-6);
+    EXPECT_NEAR(r.getMinY(), e.getMinY(), 1e-6);
+    EXPECT_NEAR(r.size.width, e.size.width, 1e-6);
+    EXPECT_NEAR(r.size.height, e.size.height, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, BarFraction,
+                         ::testing::Values(BarCase{{0, 0}, {0, 1}, 40, {0, 0, 1, 0.4f}},
+                                           BarCase{{0.5f, 0}, {0, 1}, 80, {0, 0, 1, 0.8f}},
+                                           BarCase{{0.5f, 0.5f}, {1, 1}, 50, {0.25f, 0.25f, 0.5f, 0.5f}},
+                                           BarCase{{0, 0}, {0, 1}, 150, {0, 0, 1, 1}},
+                                           BarCase{{0, 0}, {0, 1}, -5, {0, 0, 1, 0}}));
+
+TEST(Bar, DrawsTheVisiblePartWithItsOwnOpacity) {
+    Runtime rt;
+    Assets::setRoot(testutil::assetDir());
+    testutil::writePicture("bar pic.png", 40, 100);
+    ProgressBar* bar = ProgressBar::create("bar pic.png");
+    EXPECT_EQ(bar->getContentSize(), Size(40, 100));
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({0, 1});
+    bar->setOpacity(0);
+    bar->setPercentage(25);
+    DrawList list;
+    bar->draw(list, AffineTransform::identity());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.quads()[0].a, 0);
+    EXPECT_FLOAT_EQ(list.quads()[0].v[2].y, 25);
+    bar->setPercentage(0);
+    list.clear();
+    bar->draw(list, AffineTransform::identity());
+    EXPECT_EQ(list.size(), 0u);
+}
+
+// A font backend that counts its work and sizes text predictably.
+class FakeFonts : public FontBackend {
+public:
+    Size measure(const std::string& text, const std::string&, float size, const Size& dims, TextAlign) override {
+        ++measures;
+        if (dims.width > 0 && dims.height > 0) return dims;
+        return Size(text.size() * size / 2, text.empty() ? 0 : size);
+    }
+    Texture* render(const std::string& text, const std::string&, float size, const Size& dims, TextAlign) override {
+        ++renders;
+        // One line of text, as wide as the box when there is one.
+        const Size s(dims.width > 0 ? dims.width : text.size() * size / 2, size);
+        if (s.width <= 0 || s.height <= 0) return nullptr;
+        return testutil::makeTexture(static_cast<int>(s.width), static_cast<int>(s.height));
+    }
+    int measures = 0, renders = 0;
+};
+
+struct LabelFixture : ::testing::Test {
+    Runtime rt;
+    FakeFonts fonts;
+    void SetUp() override { FontBackend::set(&fonts); }
+    void TearDown() override { FontBackend::set(nullptr); }
+};
+
+TEST_F(LabelFixture, SizeFromTheBackendRenderOnlyWhenDrawnAndCached) {
+    Label* l = Label::create("", "Cambria", 35, Size(500, 300), TextAlign::Left);
+    EXPECT_EQ(l->getContentSize(), Size(500, 300));
+    Label* plain = Label::create("WARNING", "Arial", 20);
+    EXPECT_EQ(plain->getContentSize(), Size(70, 20));
+    EXPECT_EQ(fonts.renders, 0);
+    DrawList list;
+    plain->draw(list, AffineTransform::identity());
+    plain->draw(list, AffineTransform::identity());
+    EXPECT_EQ(fonts.renders, 1);
+    plain->setColor({255, 0, 0});
+    plain->setOpacity(200);
+    list.clear();
+    plain->draw(list, AffineTransform::identity());
+    EXPECT_EQ(fonts.renders, 1);  // colour and opacity tint, no new render
+    EXPECT_EQ(list.quads()[0].r, 255);
+    EXPECT_EQ(list.quads()[0].g, 0);
+    EXPECT_EQ(list.quads()[0].a, 200);
+    plain->setString("WARNING!");
+    EXPECT_EQ(plain->getContentSize(), Size(80, 20));
+    plain->setFontSize(30);
+    EXPECT_EQ(plain->getContentSize(), Size(120, 30));
+    plain->draw(list, AffineTransform::identity());
+    EXPECT_EQ(fonts.renders, 2);
+}
+
+TEST_F(LabelFixture, TextHangsFromTheTopOfItsBox) {
+    Label* l = Label::create("ab", "Arial", 20, Size(100, 0), TextAlign::Left);
+    // Width given, height from the text: a picture of 100 x 20.
+    l->setDimensions(Size(100, 60));
+    DrawList list;
+    l->draw(list, AffineTransform::identity());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_FLOAT_EQ(list.quads()[0].v[3].y, 60);
+    EXPECT_FLOAT_EQ(list.quads()[0].v[0].y, 40);
+}
+
+TEST(TtfLabels, RealFontsMeasureAndUnknownNamesFallBack) {
+    Runtime rt;
+    FontBackend::set(nullptr);
+    EXPECT_EQ(fontFileFor("Arial"), "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+    EXPECT_EQ(fontFileFor("Cambria"), "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf");
+    Label* arial = Label::create("Take a bowl", "Arial", 30);
+    Label* unknown = Label::create("Take a bowl", "NoSuchFont", 30);
+    EXPECT_GT(arial->getContentSize().width, 50);
+    EXPECT_GT(arial->getContentSize().height, 20);
+    EXPECT_EQ(unknown->getContentSize(), arial->getContentSize());  // the default is the same face
+    // Wrapping at spaces inside a width makes the text taller.
+    Label* wrapped = Label::create("one two three four five six seven", "Cambria", 30, Size(120, 0), TextAlign::Center);
+    Label* single = Label::create("one two three four five six seven", "Cambria", 30);
+    EXPECT_EQ(wrapped->getContentSize().width, 120);
+    EXPECT_GT(wrapped->getContentSize().height, 2 * single->getContentSize().height);
+    DrawList list;
+    wrapped->draw(list, AffineTransform::identity());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_NE(list.quads()[0].texture, nullptr);
+    EXPECT_EQ(Label::create("", "Arial", 20)->getContentSize(), Size(0, 0));
+}
+
+}  // namespace
