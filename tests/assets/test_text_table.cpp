@@ -1,9 +1,10 @@
 // The built property lists, read the way the game reads them: the text table
 // holds every text the instruction and conclusion screens ask for, and the
 // particle descriptions carry every field the particle systems read, with
-// values that make the effect each screen expects.
+// values that make the effect each screen expects when the engine runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "engine/Assets.h"
+#include "engine/Headless.h"
+#include "engine/Layer.h"
+#include "engine/Particles.h"
 #include "engine/Plist.h"
 
 namespace {
@@ -153,6 +157,46 @@ TEST_F(Plists, ParticleDescriptionsCarryEveryFieldAndTheirLook) {
             EXPECT_LE(num(d, key), 1) << key;
         }
         c.looksRight(d);
+    }
+}
+
+// Run by the engine's particle systems, as the celebration and the fountain
+// run them: the leaf burst is over within a second or two, the shower lasts
+// about three seconds, the fountain never stops.
+TEST_F(Plists, ParticleDescriptionsRunAsBurstShowerAndSpout) {
+    struct Case {
+        const char* file;
+        double emitsFor;  // seconds; negative for ever
+        int atLeast;      // particles alive at the busiest moment
+    };
+    const Case cases[] = {{"LeafEventParticle.plist", 0.3, 15},
+                          {"FullScreenParticle.plist", 3.0, 150},
+                          {"fountain.plist", -1, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        eng::HeadlessRuntime rt;
+        eng::Layer* layer = eng::Layer::create();
+        rt.runLayer(layer);
+        eng::ParticleSystem* p = eng::ParticleSystem::create(c.file);
+        ASSERT_NE(p, nullptr);
+        layer->addChild(p, 10000);
+        p->resetSystem();
+        int most = 0;
+        double until = c.emitsFor < 0 ? 10.0 : c.emitsFor + 0.5;
+        while (rt.time() < until) {
+            rt.step();
+            most = std::max(most, p->getParticleCount());
+            if (c.emitsFor > 0 && rt.time() < c.emitsFor - 0.1) EXPECT_TRUE(p->isActive()) << rt.time();
+        }
+        EXPECT_GE(most, c.atLeast);
+        if (c.emitsFor < 0) {
+            EXPECT_TRUE(p->isActive());
+            EXPECT_GT(p->getParticleCount(), c.atLeast / 2);
+        } else {
+            EXPECT_FALSE(p->isActive());
+            rt.advance(4.0);
+            EXPECT_EQ(p->getParticleCount(), 0) << "particles outlive the effect";
+        }
     }
 }
 
