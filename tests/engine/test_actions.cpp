@@ -99,10 +99,10 @@ TEST_F(Actions, PropertyActionsAtChosenTimesEndExactly) {
         {"move-by y", [](Node* n) { n->setPosition(100, 100); }, [] { return MoveBy::create(1, Vec2(30, -10)); }, y,
          {{5, 95, false}, {10, 90, true}}},
         // Float start and end values that do not add up exactly must still land on the target.
-        {"move-to lands exactly", [](Node* n) { n->setPosition(0.1f, 0.7f); },
-         [] { return MoveTo::create(0.7f, Vec2(-35.3f, 0.3f)); }, x, {{7, -35.3f, true}}},
-        {"move-to y", [](Node* n) { n->setPosition(0.1f, 0.7f); }, [] { return MoveTo::create(0.7f, Vec2(-35.3f, 0.3f)); },
-         y, {{7, 0.3f, true}}},
+        {"move-to lands exactly", [](Node* n) { n->setPosition(149.7f, 1200); },
+         [] { return MoveTo::create(0.7f, Vec2(-35.3f, 0.1f)); }, x, {{7, -35.3f, true}}},
+        {"move-to y", [](Node* n) { n->setPosition(149.7f, 1200); }, [] { return MoveTo::create(0.7f, Vec2(-35.3f, 0.1f)); },
+         y, {{7, 0.1f, true}}},
         {"scale-to uniform", nullptr, [] { return ScaleTo::create(0.5f, 2); }, [](Node* n) { return n->getScaleX(); },
          {{1, 1.2f, false}, {5, 2, true}}},
         // Each axis runs from its own start: y from 3 down to 2.
@@ -558,7 +558,7 @@ TEST_F(Actions, NodeRemovedFromInsideItsOwnCallbackStep) {
     EXPECT_EQ(scene_->getChildren().size(), 1u);
 }
 
-TEST_F(Actions, CallbacksMayStopRestartOrAddActionsOnTheirOwnNode) {
+TEST_F(Actions, CallbacksMayStopRestartOrStartActions) {
     // Restart the very sequence that is running from its own call-back.
     int passes = 0;
     RefPtr<Action> seq;
@@ -584,6 +584,19 @@ TEST_F(Actions, CallbacksMayStopRestartOrAddActionsOnTheirOwnNode) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 1);
     ticks(2, 0.1);
     EXPECT_EQ(n->getPositionX(), 10);
+
+    // Started on another node that is stepped later in the same tick: it
+    // still waits for the next tick.
+    Node* first = add(Node::create());
+    Node* later = add(Node::create());
+    first->runAction(Sequence::create({Delay::create(0.1f), Call::create([later] {
+                                           later->runAction(MoveBy::create(0.2f, Vec2(10, 0)));
+                                       })}));
+    later->runAction(Delay::create(5));
+    tick(0.1);
+    EXPECT_EQ(later->getPositionX(), 0);
+    tick(0.1);
+    EXPECT_NEAR(later->getPositionX(), 5, 1e-4);
 }
 
 TEST_F(Actions, SceneReplacedFromACallbackStep) {

@@ -43,6 +43,11 @@ public:
     void a(float) { note("a"); }
     void b(float) { note("b"); }
     void frame(float) { note("frame"); }
+    void frameWithWork(float) {
+        note("frame");
+        if (auto work = onFrame) work();
+    }
+    std::function<void()> onFrame;  // extra work done inside frameWithWork()
     std::function<void()> onA;  // extra work done inside a()
     void aWithWork(float) {
         note("a");
@@ -212,6 +217,19 @@ TEST_F(Timers, TimersAddedDuringATickAreCheckedFromTheNextOne) {
     EXPECT_EQ(log_.names(), std::vector<std::string>{"p.a"});
     tick(0.1);
     EXPECT_EQ(log_.names(), (std::vector<std::string>{"p.a", "q.frame", "q.a"}));
+
+    // From a per-frame callback, before the timers of the same tick run.
+    log_ = Log{};
+    Probe* r = probe("r");
+    r->onFrame = [r] {
+        r->scheduleOnce(&Probe::b, 0);
+        r->onFrame = nullptr;
+    };
+    r->schedulePerFrame(&Probe::frameWithWork);
+    tick(0.1);
+    EXPECT_TRUE(log_.times("r.b").empty());
+    tick(0.1);
+    EXPECT_EQ(log_.times("r.b").size(), 1u);
 }
 
 TEST_F(Timers, CancelOneOrAll) {
