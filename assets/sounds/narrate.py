@@ -30,6 +30,14 @@ CONCLUSION_TIME = {1: 14, 3: 29, 5: 23, 6: 18, 7: 24, 8: 33, 9: 22, 10: 35, 11: 
 INSTRUCTION_AIM, INSTRUCTION_MAX = 0.85, 0.97
 CONCLUSION_AIM, CONCLUSION_MIN, CONCLUSION_MAX = 0.93, 0.85, 0.99
 
+# Other clips the screen moves on from after a fixed time: the warning
+# closes 5 s after Play (the next screen stops all effects), the title can be
+# tapped again after 3 s. Spoken faster only when they would not fit.
+MUST_END_WITHIN = {
+    "Kids should not perform these experiments without adult supervision-instuction.mp3": 5.0,
+    "bright beaker playroom.mp3": 3.0,
+}
+
 # Clip names that are not plain words to read as written.
 SPOKEN = {
     "bright beaker playroom.mp3": "Bright Beaker Playroom!",
@@ -136,7 +144,11 @@ def main():
             fit(args.espeak, texts[key], wav, CONCLUSION_AIM * t, CONCLUSION_MIN * t,
                 CONCLUSION_MAX * t, name)
     else:
-        speak(args.espeak, words_of(name), BASE_SPEED, wav)
+        seconds = speak(args.espeak, words_of(name), BASE_SPEED, wav)
+        limit = MUST_END_WITHIN.get(name)
+        if limit and seconds > INSTRUCTION_AIM * limit:
+            fit(args.espeak, words_of(name), wav, INSTRUCTION_AIM * limit, 0.4 * limit,
+                INSTRUCTION_MAX * limit, name)
 
     out = os.path.join(args.out_dir, name)
     subprocess.run([args.lame, "--quiet", "-V", "4", wav, out + ".tmp"], check=True)

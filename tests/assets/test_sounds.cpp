@@ -236,6 +236,18 @@ TEST_F(Sounds, ConclusionClipsLastAboutTheirConclusionTime) {
     }
 }
 
+// Clips the screen moves on from: the warning closes 5 s after Play and the
+// next screen stops every effect; the title can be tapped again after 3 s.
+TEST_F(Sounds, MainScreenClipsEndBeforeTheScreenMovesOn) {
+    const std::pair<const char*, double> clips[] = {
+        {"Kids should not perform these experiments without adult supervision-instuction.mp3", 5.0},
+        {"bright beaker playroom.mp3", 3.0}};
+    for (auto [file, limit] : clips) {
+        SCOPED_TRACE(file);
+        EXPECT_LE(mustDecode(file).seconds(), limit);
+    }
+}
+
 TEST_F(Sounds, SynthesizedSoundsLastWhatTheManifestSays) {
     int checked = 0;
     for (const Row& r : soundRows()) {
