@@ -87,8 +87,13 @@ protected:
             dup2(err, 2);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-            if (windowed) unsetenv("SDL_VIDEODRIVER");
-            else setenv("SDL_VIDEODRIVER", "dummy", 1);
+            if (windowed) {
+                unsetenv("SDL_VIDEODRIVER");
+                // Mesa and the X libraries keep memory to the end on purpose.
+                std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+                setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+            }
+            if (!windowed) setenv("SDL_VIDEODRIVER", "dummy", 1);
             std::vector<char*> cargv;
             for (std::string& a : argv) cargv.push_back(a.data());
             cargv.push_back(nullptr);
