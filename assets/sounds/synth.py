@@ -51,8 +51,8 @@ def mul(a, b):
 
 def osc(freq, seconds, shape="sine", rate=RATE, harmonics=None, vibrato=(0.0, 0.0)):
     """Oscillator. FREQ is a number or a function of the position 0..1 in the
-    sound (for sweeps). HARMONICS lists (multiple, gain) pairs added to the
-    fundamental; VIBRATO is (rate Hz, depth as a fraction of the frequency)."""
+    sound (for sweeps). For the sine shape, HARMONICS lists (multiple, gain)
+    partials; VIBRATO is (rate Hz, depth as a fraction of the frequency)."""
     n = n_of(seconds, rate)
     out = [0.0] * n
     phase = 0.0
@@ -827,15 +827,14 @@ SOUNDS = {
 
 def render(name):
     kind, seconds, recipe = SOUNDS[name]
-    rate = RATE
     x = recipe(seeded(name))
-    want = n_of(seconds, rate)
+    want = n_of(seconds)
     x = (x + [0.0] * want)[:want]
     x = normalize(x, 0.85) if kind == "music" else normalize(x, 0.8, 0.13)
     # a few ms of fade: loops meet the MP3 padding quietly, and one-shot
     # effects never start or stop on a step
-    fade_ends(x, 0.004 if kind != "effect" else 0.002, rate)
-    return x, rate
+    fade_ends(x, 0.004 if kind != "effect" else 0.002)
+    return x, RATE
 
 
 def main(argv):
