@@ -38,14 +38,12 @@ uint64_t nameHash(const std::string& s) {
 }
 
 // Soft white dot for systems whose picture is missing, so they still show.
+// Made once and held here as well as in the cache, so clearing the cache
+// cannot pull it from under live systems.
 Texture* fallbackTexture() {
     static const char* const kKey = "particle-dot (generated)";
-    Texture* tex = nullptr;
-    // Made once; a failure is not retried every system.
-    static bool made = false;
-    static Texture* kept = nullptr;
-    if (made) return kept;
-    made = true;
+    static RefPtr<Texture>* kept = nullptr;  // never destroyed: may own GPU data at exit
+    if (kept) return kept->get();
     const int n = 32;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
@@ -59,11 +57,12 @@ Texture* fallbackTexture() {
             p[3] = static_cast<uint8_t>(a * a * 255);
         }
     }
-    // fromSurface hands back an autoreleased texture; the cache keeps it.
-    tex = Texture::fromSurface(kKey, s);
-    if (tex) TextureCache::get()->add(kKey, tex);
-    kept = tex;
-    return kept;
+    // fromSurface hands back an autoreleased texture.
+    Texture* tex = Texture::fromSurface(kKey, s);
+    if (!tex) return nullptr;
+    kept = new RefPtr<Texture>(tex);
+    TextureCache::get()->add(kKey, tex);
+    return tex;
 }
 
 unsigned long long g_systemsMade = 0;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "engine/Assets.h"
 #include "engine/Headless.h"
 #include "engine/Layer.h"
@@ -156,6 +159,23 @@ TEST_F(Particles, ReadsTheEmitterKeysOfADescriptionFile) {
     EXPECT_EQ(p->file(), "burst.plist");
     // The picture is missing here: a generated dot stands in, so it still shows.
     EXPECT_NE(p->getTexture(), nullptr);
+}
+
+TEST_F(Particles, TexturePictureComesByFileName) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 6, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(IMG_SavePNG(s, (dir + "/particle test (1).png").c_str()), 0);
+    SDL_FreeSurface(s);
+    ParticleConfig c = still(1);
+    c.texture = "particle test (1).png";
+    ParticleSystem* p = add(c);
+    ASSERT_NE(p->getTexture(), nullptr);
+    EXPECT_EQ(p->getTexture()->width(), 8);
+    EXPECT_EQ(p->getTexture()->height(), 6);
+    firstParticle(p);
+    auto quads = quadsOf(p);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].texture, p->getTexture());
 }
 
 TEST_F(Particles, MissingOrBrokenFilesGiveNoSystemAndOneLogLine) {
