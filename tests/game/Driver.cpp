@@ -12,7 +12,6 @@
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Sprite.h"
 
 #include "DesignSpace.h"
 #include "GameState.h"
@@ -54,21 +53,21 @@ const fs::path& assetFolder() {
 
 }  // namespace
 
-void fixturePicture(const std::string& name, int w, int h) {
+bool fixturePicture(const std::string& name, int w, int h) {
     const fs::path path = assetFolder() / name;
-    if (fs::exists(path)) return;
+    if (fs::exists(path)) return true;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
-    IMG_SavePNG(s, path.c_str());
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);
-    // An earlier test may have found the name missing; the cache remembers.
-    TextureCache::get()->clear();
+    return ok;
 }
 
-void fixtureFile(const std::string& name, const std::string& contents) {
+bool fixtureFile(const std::string& name, const std::string& contents) {
     const fs::path path = assetFolder() / name;
-    if (fs::exists(path)) return;
+    if (fs::exists(path)) return true;
     std::ofstream(path) << contents;
+    return true;
 }
 
 Vec2 design(float x, float y) { return designPoint(x, y); }

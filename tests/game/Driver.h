@@ -127,9 +127,12 @@ private:
 
 // Test pictures and files: written once per test program into the asset
 // folder the driver uses (the build's assets, linked, plus these), only
-// where the build has no file of that name. Call before the first load.
-void fixturePicture(const std::string& name, int w, int h);
-void fixtureFile(const std::string& name, const std::string& contents);
+// where the build has no file of that name. The texture cache outlives the
+// tests and remembers missing names, so declare fixtures at namespace scope
+// (they are then written before any test runs):
+//   const bool kPictures = fixturePicture("Tool.png", 60, 60);
+bool fixturePicture(const std::string& name, int w, int h);
+bool fixtureFile(const std::string& name, const std::string& contents);
 
 // Design point to window point in the running scene (the design resolution
 // is 1024 x 768, so both agree; kept for readability of the tests).

@@ -19,11 +19,12 @@ const char* const kTinySystem =
     "<key>maxParticles</key><real>10</real><key>duration</key><real>0.5</real>"
     "<key>particleLifespan</key><real>1</real></dict></plist>\n";
 
+const bool kFiles = fixtureFile("LeafEventParticle.plist", kTinySystem) && fixtureFile("FullScreenParticle.plist", kTinySystem);
+
 class ParticleSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fixtureFile("LeafEventParticle.plist", kTinySystem);
-        fixtureFile("FullScreenParticle.plist", kTinySystem);
+        ASSERT_TRUE(kFiles);
         d.show(ParticleSetup::scene());
         ps = d.find<ParticleSetup>();
         ASSERT_NE(ps, nullptr);

@@ -13,11 +13,12 @@ using eng::Vec2;
 
 namespace {
 
+const bool kPictures = fixturePicture("Playarea_Object-tray.png", 120, 100) && fixturePicture("Test_Tool.png", 50, 50);
+
 class PlayareaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fixturePicture("Playarea_Object-tray.png", 120, 100);
-        fixturePicture("Test_Tool.png", 50, 50);
+        ASSERT_TRUE(kPictures);
         d.show(Playarea::scene());
         p = d.find<Playarea>();
         ASSERT_NE(p, nullptr);

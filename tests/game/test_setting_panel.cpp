@@ -14,12 +14,12 @@ using eng::Vec2;
 
 namespace {
 
+const bool kPictures = fixturePicture("Setting_setting.png", 60, 60) && fixturePicture("Setting_menu.png", 60, 60) &&
+                       fixturePicture("Setting_sound-on.png", 60, 60) && fixturePicture("Setting_sound-off.png", 60, 60);
+
 class SettingPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* f : {"Setting_setting.png", "Setting_menu.png", "Setting_sound-on.png", "Setting_sound-off.png"})
-            fixturePicture(f, 60, 60);
-    }
+    void SetUp() override { ASSERT_TRUE(kPictures); }
     // A tool panel as every experiment has it, carrying the control.
     SettingPanel* build() {
         d.show(Playarea::scene());

@@ -80,17 +80,17 @@ public:
     }
 };
 
+const bool kPictures =
+    fixturePicture("Playarea_Object-tray.png", 120, 100) && fixturePicture("Skel_PanelButton_1.png", 60, 60) &&
+    fixturePicture("Skel_PanelButton_2.png", 60, 60) && fixturePicture("Skel_TableButton_1.png", 80, 80) &&
+    fixturePicture("Skel_TableButton_2.png", 80, 80) && fixturePicture("Indication.png", 40, 40) &&
+    fixturePicture("Setting_setting.png", 60, 60) && fixturePicture("Setting_menu.png", 60, 60) &&
+    fixturePicture("Setting_sound-on.png", 60, 60) && fixturePicture("Setting_sound-off.png", 60, 60);
+
 class SkeletonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fixturePicture("Playarea_Object-tray.png", 120, 100);
-        fixturePicture("Skel_PanelButton_1.png", 60, 60);
-        fixturePicture("Skel_PanelButton_2.png", 60, 60);
-        fixturePicture("Skel_TableButton_1.png", 80, 80);
-        fixturePicture("Skel_TableButton_2.png", 80, 80);
-        fixturePicture("Indication.png", 40, 40);
-        for (const char* f : {"Setting_setting.png", "Setting_menu.png", "Setting_sound-on.png", "Setting_sound-off.png"})
-            fixturePicture(f, 60, 60);
+        ASSERT_TRUE(kPictures);
         pickPointY = 50;
         d.show(SkeletonExperiment::scene());
         e = d.find<SkeletonExperiment>();
