@@ -273,3 +273,18 @@ TEST_F(AudioFiles, EngineOnTheMixerStopsOnlyWhatItStarted) {
     a->stopEffect(loop);
     EXPECT_FALSE(a->device()->isEffectPlaying(loop));
 }
+
+TEST_F(AudioFiles, MixerFallsBackToTheDummyDriverWithoutASoundDevice) {
+    const char* before = getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-sound-device", 1);
+    logs.clear();
+    auto dev = eng::makeMixerAudioDevice();
+    before ? setenv("SDL_AUDIODRIVER", saved.c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(dev, nullptr);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("no sound device"), std::string::npos) << logs[0];
+    // It still decodes and mixes, only into nothing.
+    EXPECT_TRUE(dev->playEffect(1, dir_ + "/click.wav", false));
+    EXPECT_TRUE(dev->isEffectPlaying(1));
+}
