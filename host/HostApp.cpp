@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "host/DemoScene.h"
 #include "host/DesktopBridge.h"
 #include "host/InputScript.h"
+#include "host/WindowInput.h"
 
 #if BB_HAVE_GAME
 #include "AndroidJNI.h"
@@ -65,7 +65,6 @@ private:
     void pumpWindowEvents();
     void readStdin();
     void live(InputEvent ev) { pending_.push_back(std::move(ev)); }
-    void liveTouch(Kind k, int id, float wx, float wy);
     void teardown();
 
     const Options& opt_;
@@ -95,8 +94,7 @@ private:
 #if BB_HAVE_GAME
     AppDelegate app_;
 #endif
-    bool mouseDown_ = false;
-    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
+    std::unique_ptr<WindowInput> input_;
     std::string stdinBuffer_;
     bool stdinOpen_ = false;
 };
@@ -198,6 +196,7 @@ int Host::openWindow() {
         return 1;
     }
     renderer_ = std::make_unique<eng::SdlRenderer>(windowRenderer_);
+    input_ = std::make_unique<WindowInput>(frameW_, frameH_);
     stdinOpen_ = isatty(STDIN_FILENO) != 0;
     return 0;
 }
@@ -333,95 +332,13 @@ void Host::loopHeadless() {
     while (frame_ < endFrame_) runFrame();
 }
 
-void Host::liveTouch(Kind k, int id, float wx, float wy) {
-    // The game sees the launch frame size; a resized window is scaled back.
-    int ww = frameW_, wh = frameH_;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    InputEvent e;
-    e.kind = k;
-    e.id = id;
-    e.x = ww > 0 ? wx * frameW_ / ww : wx;
-    e.y = wh > 0 ? wy * frameH_ / wh : wy;
-    live(e);
-}
-
 void Host::pumpWindowEvents() {
+    int w = frameW_, h = frameH_;
+    SDL_GetWindowSize(window_, &w, &h);
+    input_->setWindowSize(w, h);
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-            case SDL_QUIT: quit_ = true; break;
-            case SDL_WINDOWEVENT: {
-                InputEvent e;
-                switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = Kind::Background; live(e); break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = Kind::Foreground; live(e); break;
-                    default: break;
-                }
-                break;
-            }
-            case SDL_KEYDOWN: {
-                if (ev.key.repeat) break;
-                const SDL_Scancode sc = ev.key.keysym.scancode;
-                InputEvent e;
-                if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_BACKSPACE || sc == SDL_SCANCODE_AC_BACK) {
-                    e.kind = Kind::Back;
-                    live(e);
-                } else if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F4) {
-                    static const char* const methods[] = {"ScaleMyView", "ScaleMyView", "isAdColonyAdAvailable",
-                                                          "AdColonyVideoShown"};
-                    static const char* const args[] = {"89", "99", "", ""};
-                    const int i = sc - SDL_SCANCODE_F1;
-                    e.kind = Kind::Host;
-                    e.method = methods[i];
-                    e.arg = args[i];
-                    live(e);
-                }
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
-                mouseDown_ = true;
-                liveTouch(Kind::Down, 0, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                liveTouch(Kind::Move, 0, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-                mouseDown_ = false;
-                liveTouch(Kind::Up, 0, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-                break;
-            case SDL_FINGERDOWN: {
-                // Small ids, the mouse keeping 0: the lowest one free.
-                int id = 1;
-                for (bool taken = true; taken; ) {
-                    taken = false;
-                    for (auto& kv : fingers_)
-                        if (kv.second == id) { taken = true; ++id; break; }
-                }
-                fingers_[{ev.tfinger.touchId, ev.tfinger.fingerId}] = id;
-                int ww = frameW_, wh = frameH_;
-                SDL_GetWindowSize(window_, &ww, &wh);
-                liveTouch(Kind::Down, id, ev.tfinger.x * ww, ev.tfinger.y * wh);
-                break;
-            }
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                auto it = fingers_.find({ev.tfinger.touchId, ev.tfinger.fingerId});
-                if (it == fingers_.end()) break;
-                int ww = frameW_, wh = frameH_;
-                SDL_GetWindowSize(window_, &ww, &wh);
-                const bool up = ev.type == SDL_FINGERUP;
-                liveTouch(up ? Kind::Up : Kind::Move, it->second, ev.tfinger.x * ww, ev.tfinger.y * wh);
-                if (up) fingers_.erase(it);
-                break;
-            }
-            default: break;
-        }
-    }
+    while (SDL_PollEvent(&ev)) input_->translate(ev, pending_);
+    if (input_->quitRequested()) quit_ = true;
 }
 
 void Host::readStdin() {

@@ -1,0 +1,37 @@
+// What the window's SDL events mean to the game: touches in the launch
+// frame's pixels, the Back key, background and foreground, host messages.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "host/InputScript.h"
+
+namespace host {
+
+class WindowInput {
+public:
+    WindowInput(int frameW, int frameH) : frameW_(frameW), frameH_(frameH) {}
+    // The window's current size in window coordinates (it may be resized).
+    void setWindowSize(int w, int h) {
+        winW_ = w;
+        winH_ = h;
+    }
+    // Appends the game's events for one SDL event; frames are left at 0.
+    void translate(const SDL_Event& ev, std::vector<InputEvent>& out);
+    bool quitRequested() const { return quit_; }
+
+private:
+    void touch(InputEvent::Kind k, int id, float wx, float wy, std::vector<InputEvent>& out) const;
+
+    int frameW_, frameH_;
+    int winW_ = 0, winH_ = 0;
+    bool mouseDown_ = false;
+    bool quit_ = false;
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
+};
+
+}  // namespace host
