@@ -773,6 +773,7 @@ void ActionManager::update(double dt) {
     }
     updating_ = false;
     leave();
+    if (busy_ == 0 && dirty_) compact();
 }
 
 void ActionManager::removeAll() {
@@ -784,11 +785,13 @@ void ActionManager::removeAll() {
     }
     dirty_ = true;
     leave();
+    if (busy_ == 0) compact();
 }
 
-void ActionManager::leave() {
-    if (--busy_ == 0 && dirty_) compact();
-}
+// Removals outside a tick leave their dead entries to the next tick's
+// compaction: a scene of thousands of nodes is torn down one node at a
+// time, and compacting after each would be quadratic.
+void ActionManager::leave() { --busy_; }
 
 void ActionManager::compact() {
     dirty_ = false;

@@ -402,7 +402,7 @@ private:
     const Bucket* bucketOf(const Node* target) const;
     void stopEntry(size_t bucket, size_t entry);
     void enter() { ++busy_; }
-    void leave();  // compacts when the outermost call returns
+    void leave();
     void compact();
 
     std::vector<Bucket> buckets_;
