@@ -1,6 +1,7 @@
 // Launch sequence, device table, language index, background and foreground.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -235,4 +236,22 @@ TEST(Lifecycle, SecondForegroundInARowCallsResumeCallbackAndClearsTheFlag) {
     EXPECT_EQ(d.hostCalls()[0].method, "resumeCallback");
     EXPECT_EQ(d.hostCalls()[0].classPath, "com/lumidex/brightbeakerplayroom/AndroidJNI");
     EXPECT_EQ(d.hostCalls()[0].signature, "()V");
+}
+
+TEST(Launch, SettingsReachTheFileAsTheyAreWritten) {
+    const std::string path = testing::TempDir() + "bb_launch_settings.plist";
+    std::remove(path.c_str());
+    Driver::Options o;
+    o.settingsFile = path;
+    {
+        Driver d(o);
+        d.launch();
+        // Read back from disk while the game still runs: nothing waits for exit.
+        eng::Settings::get()->open(path);
+        EXPECT_TRUE(eng::Settings::get()->getBool("GameLaunch"));
+        EXPECT_EQ(eng::Settings::get()->getFloat("Scale_Ratio"), 1.0f);
+        EXPECT_EQ(eng::Settings::get()->getFloat("AdScaleRatio"), 1.0f);
+        EXPECT_TRUE(eng::Settings::get()->getBool("Ad_Gravity_Bottom"));
+    }
+    std::remove(path.c_str());
 }
