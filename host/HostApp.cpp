@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -45,6 +46,28 @@ using eng::Director;
 using Kind = InputEvent::Kind;
 
 void complain(const std::string& line) { fprintf(stderr, "brightbeaker: %s\n", line.c_str()); }
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Whether opening a sound device is worth a try. Without any card and
+// without a sound server, the sound library's probing only prints a screen
+// of errors before failing; the game then goes on silent after one line.
+bool soundDeviceLikely() {
+    if (getenv("SDL_AUDIODRIVER") || getenv("PULSE_SERVER")) return true;
+    if (const char* rt = getenv("XDG_RUNTIME_DIR"))
+        if (exists(std::string(rt) + "/pulse/native") || exists(std::string(rt) + "/pipewire-0")) return true;
+    FILE* f = fopen("/proc/asound/cards", "r");
+    if (!f) return false;
+    char line[256];
+    bool none = false;
+    while (fgets(line, sizeof line, f))
+        if (strstr(line, "no soundcards")) none = true;
+    fclose(f);
+    return !none;
+}
 
 class Host {
 public:
@@ -212,7 +235,10 @@ void Host::launch() {
     eng::Random::get()->seed(seed_);
 
     std::unique_ptr<eng::AudioDevice> audio;
-    if (!opt_.headless) audio = eng::makeMixerAudioDevice();  // logs its one line when there is no device
+    if (!opt_.headless) {
+        if (soundDeviceLikely()) audio = eng::makeMixerAudioDevice();  // logs its one line when there is no device
+        else eng::log("audio: no sound device found; the game runs silent");
+    }
     if (!audio) audio = eng::makeSilentAudioDevice();
     eng::AudioEngine::get()->setDevice(std::move(audio));
 
