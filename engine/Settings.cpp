@@ -36,12 +36,24 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool fsyncDir(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int r;
+    do r = ::fsync(fd); while (r < 0 && errno == EINTR);
+    ::close(fd);
+    return r == 0;
+}
+
 bool makeDirs(const std::string& dir) {
     if (dir.empty() || dir == "." || dir == "/") return true;
     struct stat st {};
     if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     if (!makeDirs(dirOf(dir))) return false;
-    return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+    if (mkdir(dir.c_str(), 0755) != 0) return errno == EEXIST;
+    // A new folder is only there for good once its parent says so.
+    fsyncDir(dirOf(dir));
+    return true;
 }
 
 bool readWhole(const std::string& path, std::string& out, bool& missing) {
@@ -78,15 +90,6 @@ bool writeAll(int fd, const std::string& data) {
         left -= static_cast<size_t>(n);
     }
     return true;
-}
-
-bool fsyncDir(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int r;
-    do r = ::fsync(fd); while (r < 0 && errno == EINTR);
-    ::close(fd);
-    return r == 0;
 }
 
 // Keeps a bad file beside the store under the first free ".corrupt-<n>"
