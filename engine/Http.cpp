@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -88,6 +89,15 @@ struct HttpClient::Impl {
         stop = false;
         multi = curl_multi_init();
         worker = std::thread([this] { run(); });
+    }
+
+    void stopWorker() {
+        if (!worker.joinable()) return;
+        stop = true;
+        curl_multi_wakeup(multi);
+        worker.join();
+        curl_multi_cleanup(multi);
+        multi = nullptr;
     }
 
     void run() {
@@ -208,7 +218,11 @@ HttpClient* HttpClient::get() {
     // main thread, before any worker exists.
     static HttpClient* client = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        return new HttpClient();
+        auto* c = new HttpClient();
+        // A program that exits without shutdown() must not leave the worker
+        // posting into objects that static destruction is tearing down.
+        std::atexit([] { HttpClient::get()->impl_->stopWorker(); });
+        return c;
     }();
     return client;
 }
@@ -238,13 +252,7 @@ void HttpClient::setTimeouts(long connectSeconds, long totalSeconds) {
 }
 
 void HttpClient::shutdown() {
-    if (impl_->worker.joinable()) {
-        impl_->stop = true;
-        curl_multi_wakeup(impl_->multi);
-        impl_->worker.join();
-        curl_multi_cleanup(impl_->multi);
-        impl_->multi = nullptr;
-    }
+    impl_->stopWorker();
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->queue.clear();
