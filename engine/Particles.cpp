@@ -24,7 +24,7 @@ float num(const PlistValue& root, const char* key, float def = 0) {
     return std::isfinite(d) ? static_cast<float>(d) : def;
 }
 
-// Older files spell the acceleration variances in full.
+// The acceleration variances go by a short and a long spelling; take either.
 float num2(const PlistValue& root, const char* key, const char* alt) {
     return root.get(key) ? num(root, key) : num(root, alt);
 }
