@@ -74,6 +74,19 @@ TEST_F(StripTest, StripFollowsTheFingerWhileDragging) {
     EXPECT_TRUE(settledOn(2));
 }
 
+TEST_F(StripTest, TouchDuringAPageMoveStillEndsExactlyOnAPage) {
+    open(1);
+    d.advance(0.2);
+    swipe(-300);
+    // A short second touch while the page move is still under way: its snap
+    // lands mid-move, so only the later second snap puts the strip on page 2.
+    d.drag(design(600, 409), design(590, 409), 1);
+    d.advance(0.2);
+    EXPECT_NE(strip->getPosition(), strip->pagePosition(2));
+    d.advance(0.4);
+    EXPECT_TRUE(settledOn(2));
+}
+
 TEST_F(StripTest, OnlyTheSettledPageButtonIsLarge) {
     open(5);  // page 3
     d.advance(0.2);
