@@ -157,15 +157,18 @@ void Node::setScale(float sx, float sy) {
     scaleY_ = sy;
 }
 
-void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setRotation(float degrees) {
+    if (degrees == rotation_) return;
+    rotation_ = degrees;
+    cosSin(degrees, cos_, sin_);
+}
 
 void Node::setOpacity(int o) { opacity_ = std::clamp(o, 0, 255); }
 
 // ---- transforms ----------------------------------------------------------------
 
 AffineTransform Node::nodeToParentTransform() const {
-    double c, s;
-    cosSin(rotation_, c, s);
+    const double c = cos_, s = sin_;
     AffineTransform t;
     // Positive rotation turns clockwise on screen (y up).
     t.a = c * scaleX_;

@@ -176,6 +176,7 @@ private:
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    double cos_ = 1, sin_ = 0;  // of rotation_, worked out when it is set, not per frame
     bool visible_ = true;
     int opacity_ = 255;
     Color3B color_;
