@@ -271,9 +271,10 @@ void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     current_ = 0;
     stepRunning_ = false;
-    if (!steps_.empty()) {
+    step_ = steps_.empty() ? nullptr : steps_[0].get();
+    if (step_) {
         stepRunning_ = true;
-        steps_[0]->startWithTarget(target);
+        step_->startWithTarget(target);
     }
 }
 
@@ -282,17 +283,17 @@ double Sequence::step(double dt) {
     const unsigned run = starts_;
     auto same = [&] { return started_ && starts_ == run; };
     double left = dt;
-    while (current_ < steps_.size()) {
-        Action* s = steps_[current_].get();
+    while (Action* s = step_) {
         left = s->step(left);
         if (!same()) return 0;
         if (!s->isDone()) return 0;
         stepRunning_ = false;
         s->stop();
         if (!same()) return 0;
-        if (++current_ < steps_.size()) {
+        step_ = ++current_ < steps_.size() ? steps_[current_].get() : nullptr;
+        if (step_) {
             stepRunning_ = true;
-            steps_[current_]->startWithTarget(target_);
+            step_->startWithTarget(target_);
             if (!same()) return 0;
         }
     }
@@ -302,9 +303,9 @@ double Sequence::step(double dt) {
 
 void Sequence::stop() {
     if (!started_) return;
-    if (stepRunning_ && current_ < steps_.size()) {
+    if (stepRunning_ && step_) {
         stepRunning_ = false;
-        steps_[current_]->stop();
+        step_->stop();
     }
     Action::stop();
 }
@@ -328,16 +329,27 @@ Spawn* Spawn::create(std::initializer_list<Action*> parts) {
     auto* s = new Spawn();
     for (Action* a : parts)
         if (a) s->parts_.emplace_back(a);
-    s->running_.assign(s->parts_.size(), 0);
+    if (s->parts_.size() > 64) s->more_.assign(s->parts_.size() - 64, 0);
     return autoreleased(s);
+}
+
+void Spawn::setRunning(size_t i, bool on) {
+    if (i >= 64) {
+        more_[i - 64] = on;
+    } else if (on) {
+        mask_ |= 1ull << i;
+    } else {
+        mask_ &= ~(1ull << i);
+    }
 }
 
 void Spawn::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     const unsigned run = starts_;
-    std::fill(running_.begin(), running_.end(), 0);
+    mask_ = 0;
+    std::fill(more_.begin(), more_.end(), 0);
     for (size_t i = 0; i < parts_.size(); ++i) {
-        running_[i] = 1;
+        setRunning(i, true);
         parts_[i]->startWithTarget(target);
         if (!started_ || starts_ != run) return;
     }
@@ -350,7 +362,7 @@ double Spawn::step(double dt) {
     bool all = true;
     double left = dt;
     for (size_t i = 0; i < parts_.size(); ++i) {
-        if (!running_[i]) continue;
+        if (!running(i)) continue;
         Action* p = parts_[i].get();
         double l = p->step(dt);
         if (!same()) return 0;
@@ -358,7 +370,7 @@ double Spawn::step(double dt) {
             all = false;
             continue;
         }
-        running_[i] = 0;
+        setRunning(i, false);
         p->stop();
         if (!same()) return 0;
         left = std::min(left, l);  // the longest part decides what is left
@@ -371,8 +383,8 @@ double Spawn::step(double dt) {
 void Spawn::stop() {
     if (!started_) return;
     for (size_t i = 0; i < parts_.size(); ++i) {
-        if (!running_[i]) continue;
-        running_[i] = 0;
+        if (!running(i)) continue;
+        setRunning(i, false);
         parts_[i]->stop();
     }
     Action::stop();
@@ -381,7 +393,7 @@ void Spawn::stop() {
 Action* Spawn::clone() const {
     auto* s = new Spawn();
     for (const auto& p : parts_) s->parts_.emplace_back(p->clone());
-    s->running_.assign(s->parts_.size(), 0);
+    if (s->parts_.size() > 64) s->more_.assign(s->parts_.size() - 64, 0);
     return autoreleased(s);
 }
 
@@ -757,6 +769,14 @@ void ActionManager::update(double dt) {
     enter();
     const size_t nb = buckets_.size();
     for (size_t b = 0; b < nb; ++b) {
+        // Thousands of nodes do not fit in the cache: fetch the node and
+        // the top action a few buckets ahead.
+        if (b + 8 < nb) __builtin_prefetch(buckets_[b + 8].entries.data());
+        if (b + 4 < nb && !buckets_[b + 4].entries.empty()) {
+            __builtin_prefetch(buckets_[b + 4].target);
+            __builtin_prefetch(reinterpret_cast<const char*>(buckets_[b + 4].target) + 64);
+            __builtin_prefetch(buckets_[b + 4].entries[0].action.get());
+        }
         const size_t ne = buckets_[b].entries.size();
         for (size_t e = 0; e < ne; ++e) {
             // Re-read every time: steps may add buckets and entries (moving

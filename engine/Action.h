@@ -237,6 +237,7 @@ public:
 private:
     std::vector<RefPtr<Action>> steps_;
     size_t current_ = 0;
+    Action* step_ = nullptr;  // steps_[current_], one load less per tick
     bool stepRunning_ = false;
 };
 
@@ -252,8 +253,11 @@ public:
     double getDuration() const override;
 
 private:
+    bool running(size_t i) const { return i < 64 ? (mask_ >> i) & 1 : more_[i - 64] != 0; }
+    void setRunning(size_t i, bool on);
     std::vector<RefPtr<Action>> parts_;
-    std::vector<char> running_;
+    unsigned long long mask_ = 0;  // running parts, kept in the object
+    std::vector<char> more_;       // parts beyond the 64th
 };
 
 // The inner action `times` times back to back (up to 4294967295).
