@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DesignSpace.h"
+#include "Experiment1.h"
 #include "GameState.h"
 #include "GoogleAnalytics.h"
 #include "LevelScreen.h"
@@ -14,10 +15,6 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 
-#if __has_include("Experiment1.h")
-#include "Experiment1.h"
-#define BB_HAVE_EXPERIMENT1 1
-#endif
 
 using namespace eng;
 
@@ -48,11 +45,7 @@ int ConclusionScreen::nextExperiment(int phase) {
 
 Scene* ConclusionScreen::experimentScene(int phase) {
     switch (phase) {
-#ifdef BB_HAVE_EXPERIMENT1
         case 1: return Experiment1::scene();
-#else
-        case 1:
-#endif
         case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12:
             log("Experiment %d is not playable yet", phase);
             return nullptr;

@@ -89,12 +89,10 @@ TEST(InstructionScreen, TextNarrationAndTimingOfEveryExperiment) {
         d.advance(0.45);  // the panel left 1.45 s ago
         EXPECT_EQ(d.sceneName(), "ConclusionScreen");
         d.advance(0.2);
-#if __has_include("Experiment1.h")
         if (p.phase == 1) {
             EXPECT_EQ(d.sceneName(), "Experiment1");
             continue;
         }
-#endif
         EXPECT_EQ(d.sceneName(), "ConclusionScreen") << "an experiment that cannot be played leaves the screen standing";
         EXPECT_TRUE(d.logged(fmt("Experiment %d is not playable yet", p.phase)));
     }
