@@ -481,6 +481,10 @@ TEST_F(Actions, StopOneGivenAction) {
     EXPECT_EQ(a.stops, 1);
     EXPECT_EQ(b.stops, 0);
     EXPECT_EQ(node_->getNumberOfRunningActions(), 1);
+    node_->stopAction(first);  // no longer running: nothing happens
+    EXPECT_EQ(a.stops, 1);
+    node_->stopAllActions();  // before the counters go out of scope
+    EXPECT_EQ(b.stops, 1);
 }
 
 // ---- running count, scene membership, pause -----------------------------------------------------------
