@@ -50,11 +50,13 @@ private:
     SdlRenderer() = default;
     SDL_Texture* textureFor(Texture* tex);
     void flush();
+    bool drawAsRect(const DrawQuad& q, SDL_Texture* t, const float* px);
     static void releaseHandle(void* h);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen target, owned with the renderer
     bool owns_ = false;
+    bool software_ = false;
     std::unordered_set<Handle*> live_;
 
     // The batch being built: triangles sharing one texture and blend mode.

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
@@ -17,7 +20,10 @@ struct SdlRenderer::Handle {
     SdlRenderer* owner = nullptr;
 };
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int w, int h) {
     // The pictures' own format: screenshots need no conversion.
@@ -36,6 +42,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int w, int h) {
     out->renderer_ = r;
     out->surface_ = surface;
     out->owns_ = true;
+    out->software_ = true;
     return out;
 }
 
@@ -105,6 +112,42 @@ void SdlRenderer::flush() {
     indices_.clear();
 }
 
+bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, const float* px) {
+    // px: the four corners in pixels (LL, LR, UR, UL), x then y.
+    const DrawVertex* v = q.v;
+    const bool aligned = px[1] == px[3] && px[5] == px[7] && px[0] == px[6] && px[2] == px[4] &&
+                         v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u;
+    if (!aligned) return false;
+    flush();
+    SDL_FRect dst{std::min(px[0], px[2]), std::min(px[1], px[7]), std::fabs(px[2] - px[0]), std::fabs(px[7] - px[1])};
+    if (dst.w <= 0 || dst.h <= 0) return true;  // nothing to cover
+    const SDL_BlendMode mode = q.blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (!t) {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_SetRenderDrawColor(renderer_, q.r, q.g, q.b, q.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return true;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    const float u0 = std::min(v[0].u, v[1].u), u1 = std::max(v[0].u, v[1].u);
+    const float v0 = std::min(v[0].v, v[3].v), v1 = std::max(v[0].v, v[3].v);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                 static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
+    if (src.w <= 0 || src.h <= 0) return true;
+    int flip = SDL_FLIP_NONE;
+    if ((px[2] - px[0] > 0) != (v[1].u - v[0].u > 0)) flip |= SDL_FLIP_HORIZONTAL;
+    // Pixels grow downwards and so does v: the top corner has the smaller v.
+    if ((px[7] - px[1] < 0) != (v[3].v - v[0].v < 0)) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureBlendMode(t, mode);
+    SDL_SetTextureColorMod(t, q.r, q.g, q.b);
+    SDL_SetTextureAlphaMod(t, q.a);
+    SDL_RenderCopyExF(renderer_, t, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    return true;
+}
+
 void SdlRenderer::render(const DrawList& list, float designW, float designH) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -122,18 +165,27 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
             if (!t) continue;  // an undrawable picture shows nothing, not a solid block
         }
         if (q.a == 0) continue;
+        float px[8];
+        for (int i = 0; i < 4; ++i) {
+            // Design space is y up; pixels are y down.
+            px[2 * i] = q.v[i].x * sx;
+            px[2 * i + 1] = (designH - q.v[i].y) * sy;
+        }
+        // The software renderer's own triangle code mishandles (and can
+        // crash on) textured triangles that form an upright rectangle; its
+        // rectangle copy is exact and faster.
+        if (software_ && drawAsRect(q, t, px)) continue;
         if (t != batchTex_ || q.blend != batchBlend_) {
             flush();
             batchTex_ = t;
             batchBlend_ = q.blend;
         }
         const int base = static_cast<int>(xy_.size() / 2);
-        for (const DrawVertex& v : q.v) {
-            // Design space is y up; pixels are y down.
-            xy_.push_back(v.x * sx);
-            xy_.push_back((designH - v.y) * sy);
-            uv_.push_back(v.u);
-            uv_.push_back(v.v);
+        for (int i = 0; i < 4; ++i) {
+            xy_.push_back(px[2 * i]);
+            xy_.push_back(px[2 * i + 1]);
+            uv_.push_back(q.v[i].u);
+            uv_.push_back(q.v[i].v);
             rgba_.insert(rgba_.end(), {q.r, q.g, q.b, q.a});
         }
         indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});

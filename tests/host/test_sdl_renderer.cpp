@@ -232,3 +232,63 @@ TEST_F(SdlRendererTest, TextureHandlesSurviveEitherOneGoingFirst) {
     AutoreleasePool::drain();
     EXPECT_EQ(renderer_->liveTextures(), 0u);
 }
+
+// A full-screen picture (every background is one) must map every texel to
+// its place in both triangles of its quad.
+TEST_F(SdlRendererTest, FullScreenPictureLandsTexelForTexel) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = SDL_MapRGBA(s->format, x / 4, y / 3, 0, 255);
+    DrawList list;
+    list.add(quad(Texture::fromSurface("gradient", s), 0, 0, 1024, 768, 255, 255, 255, 255));
+    SDL_Surface* px = draw(list, 1024, 768);
+    ASSERT_TRUE(px);
+    const int points[][2] = {{10, 10}, {200, 200}, {440, 550}, {800, 600}, {900, 100}, {1000, 700}, {512, 384}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(::testing::Message() << "at " << p[0] << ", " << p[1]);
+        EXPECT_TRUE(near(pixelAt(px, p[0], p[1]), {p[0] / 4, p[1] / 3, 0}, 2));
+    }
+}
+
+// Upright quads go through the rectangle copy: flips, half-turns and
+// sub-pictures (bars) must keep every texel where the triangles put it.
+TEST_F(SdlRendererTest, UprightQuadsKeepFlipsTurnsAndSubPictures) {
+    // Four quadrants: red top left, green top right, blue bottom left, white bottom right.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    auto fill = [&](int x, int y, Uint8 r, Uint8 g, Uint8 b) {
+        SDL_Rect rc{x, y, 4, 4};
+        SDL_FillRect(s, &rc, SDL_MapRGBA(s->format, r, g, b, 255));
+    };
+    fill(0, 0, 255, 0, 0);
+    fill(4, 0, 0, 255, 0);
+    fill(0, 4, 0, 0, 255);
+    fill(4, 4, 255, 255, 255);
+    RefPtr<Texture> tex(Texture::fromSurface("quadrants", s));
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    struct Case {
+        const char* what;
+        DrawVertex v[4];  // LL, LR, UR, UL in design units over the whole output
+        Rgb topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"as it is", {{0, 0, 0, 1}, {1024, 0, 1, 1}, {1024, 768, 1, 0}, {0, 768, 0, 0}}, red, green, blue, white},
+        {"flipped in x", {{0, 0, 1, 1}, {1024, 0, 0, 1}, {1024, 768, 0, 0}, {0, 768, 1, 0}}, green, red, white, blue},
+        {"flipped in y", {{0, 0, 0, 0}, {1024, 0, 1, 0}, {1024, 768, 1, 1}, {0, 768, 0, 1}}, blue, white, red, green},
+        {"half a turn", {{1024, 768, 0, 1}, {0, 768, 1, 1}, {0, 0, 1, 0}, {1024, 0, 0, 0}}, white, blue, green, red},
+        {"left half only", {{0, 0, 0, 1}, {1024, 0, 0.5f, 1}, {1024, 768, 0.5f, 0}, {0, 768, 0, 0}}, red, red, blue, blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        DrawQuad q = quad(tex.get(), 0, 0, 1, 1, 255, 255, 255, 255);
+        for (int i = 0; i < 4; ++i) q.v[i] = c.v[i];
+        list.add(q);
+        SDL_Surface* px = draw(list, 64, 48);
+        ASSERT_TRUE(px);
+        EXPECT_TRUE(near(pixelAt(px, 8, 8), c.topLeft));
+        EXPECT_TRUE(near(pixelAt(px, 56, 8), c.topRight));
+        EXPECT_TRUE(near(pixelAt(px, 8, 40), c.bottomLeft));
+        EXPECT_TRUE(near(pixelAt(px, 56, 40), c.bottomRight));
+    }
+}
