@@ -164,6 +164,7 @@ int Host::prepare() {
             std::string line = eng::traceEventToJson(e, d->getTotalTime(), d->getFrameCount());
             line += '\n';
             fputs(line.c_str(), f);
+            fflush(f);  // a run that is killed keeps its trace up to that point
         });
     }
     if (!opt_.record.empty()) {
