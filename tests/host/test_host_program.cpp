@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -303,10 +304,14 @@ TEST_F(HostProgram, GameReplayOfARecordingGivesTheSameTrace) {
 
 TEST_F(HostProgram, RealWindowOpensDrawsAndClosesUnderAVirtualDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-    Result r = run({"--demo", "--seconds", "1", "--screenshot", "0.5:" + at("window.png").string(), "--settings",
+    const auto start = std::chrono::steady_clock::now();
+    Result r = run({"--demo", "--seconds", "2", "--screenshot", "0.5:" + at("window.png").string(), "--settings",
                     at("s.plist"), "--record", at("rec.txt")},
                    true, {"xvfb-run", "-a"});
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.code, 0) << r.err;
+    // A window keeps to real time: two seconds of frames take two seconds.
+    EXPECT_GE(took, 1.9);
     Picture p(at("window.png"));
     ASSERT_TRUE(p.surface) << r.err;
     EXPECT_EQ(p.surface->w, 1024);
@@ -314,7 +319,7 @@ TEST_F(HostProgram, RealWindowOpensDrawsAndClosesUnderAVirtualDisplay) {
     // The GL renderer's edges differ from the software one: check inside.
     EXPECT_TRUE(near(p.at(200, 168), {0, 200, 0}, 12));
     EXPECT_TRUE(near(p.at(40, 400), {40, 44, 70}, 12));
-    EXPECT_NE(readFile(at("rec.txt")).find("at 1 end"), std::string::npos) << "ran its second and stopped";
+    EXPECT_NE(readFile(at("rec.txt")).find("at 2 end"), std::string::npos) << "ran its two seconds and stopped";
 
     // The game itself (default) also opens and closes cleanly.
     if (host::gameLinked()) {
