@@ -1,0 +1,298 @@
+// The whole road, played as a child plays it: launch, splash, main screen
+// and its warning, the level list, level 1, its equipment and instruction,
+// every step of Experiment 1 (a wrong drop first, then the right one, and
+// the pulls), the celebration and the conclusion, back at the level list
+// with level 3 recorded in the settings file on disk.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "Driver.h"
+#include "engine/Settings.h"
+
+#include "ConclusionScreen.h"
+#include "EquipmentScreen.h"
+#include "Experiment1.h"
+#include "GameState.h"
+#include "LevelScreen.h"
+#include "MainScreen.h"
+#include "ScrollLayer.h"
+
+namespace fs = std::filesystem;
+using bbtest::design;
+using bbtest::Driver;
+using eng::Sprite;
+using eng::Vec2;
+
+namespace {
+
+const char* const kTitle = "bright beaker playroom.mp3";
+const char* const kWarning = "Kids should not perform these experiments without adult supervision-instuction.mp3";
+const char* const kCut = "Exp6_cut it with  the cutter.mp3";
+const char* const kGently = "Exp_1_now gently pull the balloon .mp3";
+const char* const kKeepDoing = "Exp_1_keep doing it .mp3";
+
+class TempFolder {
+public:
+    TempFolder() : path_(fs::temp_directory_path() / ("bbtest-road-" + std::to_string(getpid()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+// A child in front of the game: looks at pictures, drags them onto the
+// glowing ring, waits for the voice.
+class Child {
+public:
+    explicit Child(Driver& d) : d(d) {}
+
+    Sprite* picture(const std::string& file) const {
+        Sprite* s = d.sprite(file);
+        EXPECT_NE(s, nullptr) << "no picture " << file;
+        return s;
+    }
+    Vec2 ring() const { return Driver::centreOf(d.sprite("Indication.png")); }
+
+    // Phase 1: the tool in the panel, fingertip just below it; first dropped
+    // in the wrong place (it comes back), then pulled to the ring.
+    void setOnTable(int tool) {
+        const std::string panelPicture = "Exp1_PanelButton_" + std::to_string(tool) + ".png";
+        Sprite* onPanel = picture(panelPicture);
+        const Vec2 grip = Driver::centreOf(onPanel) - Vec2(0, 30);
+        d.drag(grip, design(450, 650), 6);
+        EXPECT_TRUE(onPanel->isVisible()) << "a wrong place sends tool " << tool << " back";
+        d.press(grip);
+        d.move(grip + Vec2(2, 2));  // the ring appears on the tool's place
+        const Vec2 to = ring();
+        for (int k = 1; k <= 12 && onPanel->isVisible(); ++k) d.move(grip + (to - grip) * (k / 12.0f));
+        EXPECT_FALSE(onPanel->isVisible()) << "tool " << tool << " is on the table";
+        d.release(to);
+    }
+
+    // Phase 2: the thing showing `file` is pressed, taken somewhere wrong and
+    // let go, then pressed again and carried until it sits on the ring.
+    void carry(const std::string& file, const Vec2& wrong, const std::function<bool()>& done) {
+        Sprite* thing = picture(file);
+        const Vec2 at = Driver::centreOf(thing);
+        d.drag(at, at + wrong, 6);
+        EXPECT_FALSE(done()) << file << " dropped in the wrong place";
+        d.press(at);
+        d.move(at + Vec2(1, 1));
+        const Vec2 offset = Driver::centreOf(thing) - (at + Vec2(1, 1));
+        const Vec2 target = ring() - offset;
+        for (int k = 1; k <= 12 && !done(); ++k) d.move(at + (target - at) * (k / 12.0f));
+        EXPECT_TRUE(done()) << file << " reached the ring";
+        d.release(target);
+    }
+
+    // Pulls the balloon hand up slowly; rests when the water rises, to listen.
+    void pull(bool letGoEarly = false) {
+        Sprite* hand = picture("Exp1_hand.png");
+        Vec2 finger = Driver::centreOf(hand) + Vec2(0, 40);
+        d.press(finger);
+        for (int stage = 2; stage <= 4; ++stage) {
+            const std::string bottle = "Exp1_bottle-" + std::to_string(stage) + ".png";
+            for (int k = 0; k < 2000 && !d.sprite(bottle); ++k) {
+                finger.y += 0.05f;
+                d.move(finger);
+            }
+            ASSERT_NE(d.sprite(bottle), nullptr);
+            if (letGoEarly) break;
+            if (stage < 4) d.advance(1.1);
+        }
+        d.release(finger);
+        d.advance(3.1);
+    }
+
+private:
+    Driver& d;
+};
+
+// Every sprite in view has its picture.
+std::vector<std::string> emptySprites(Driver& d) {
+    std::vector<std::string> where;
+    for (eng::Node* n : d.runtime().allNodes())
+        if (auto* s = dynamic_cast<Sprite*>(n); s && !s->getTexture()) where.push_back(d.sceneName());
+    return where;
+}
+
+TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
+    TempFolder folder;
+    Driver::Options options;
+    options.settingsFile = (folder / "settings.plist").string();
+    Driver d(options);
+    Child child(d);
+    std::vector<std::string> empty;
+    auto look = [&] {
+        for (const std::string& s : emptySprites(d)) empty.push_back(s);
+    };
+
+    // Splash, then the main screen with its title narration.
+    d.launch();
+    ASSERT_EQ(d.sceneName(), "SplashScreen");
+    look();
+    d.advance(2.1);
+    ASSERT_EQ(d.sceneName(), "MainScreen");
+    d.advance(2.1);
+    look();
+
+    // The first Play of the run shows the warning, then the level list slides in.
+    d.tap(d.find<MainScreen>()->playButton());
+    EXPECT_TRUE(d.effectPlayed(kWarning));
+    d.advance(5.5);
+    ASSERT_EQ(d.sceneName(), "LevelScreen");
+    LevelScreen* levels = d.find<LevelScreen>();
+    EXPECT_EQ(levels->scroller()->dragState(), ScrollLayer::kLocked) << "the slide-in";
+    d.advance(1.6);
+    EXPECT_EQ(levels->scroller()->currentPage(), 1);
+    look();
+
+    // Level 1, its equipment, its instruction.
+    d.tap(design(512, 409));
+    EXPECT_EQ(RunningPhase, 1);
+    d.advance(0.6);
+    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
+    EXPECT_FALSE(d.find<EquipmentScreen>()->pictures().empty());
+    look();
+    d.advance(0.5);
+    d.tap(design(937.26f, 686.37f));
+    d.advance(0.4);
+    ASSERT_EQ(d.sceneName(), "ConclusionScreen");
+    EXPECT_FALSE(d.find<ConclusionScreen>()->isConclusionMode());
+    look();
+    d.advance(2.0 + 4.0 + 1.7);
+    ASSERT_EQ(d.sceneName(), "Experiment1");
+    Experiment1* e = d.find<Experiment1>();
+    look();
+
+    // Setting the table, once the voice has asked for the bowl.
+    d.advance(5.1);
+    for (int tool = 1; tool <= 6; ++tool) {
+        child.setOnTable(tool);
+        d.advance(tool == 4 ? 1.3 : 0.4);
+    }
+    ASSERT_EQ(e->stepCounter, 1);
+
+    // The ten steps, each missed once; then the wait for the next voice.
+    auto reached = [e](int step) { return [e, step] { return e->stepCounter > step; }; };
+    struct Step { int step; std::string file; Vec2 wrong; double wait; };
+    const Step steps[] = {
+        {1, "Exp1_TableButton_4.png", Vec2(-100, 40), 0.3},
+        {2, "Exp1_TableButton_2.png", Vec2(-100, 80), 4.1},
+        {3, "Exp1_TableButton_3.png", Vec2(-100, 80), 0.3},
+        {4, "Exp1_TableButton_2.png", Vec2(-100, 80), 4.1},
+        {5, "Exp1_cut-balloon-top.png", Vec2(100, -60), 3.1},
+        {6, "Exp1_plasticbottle-top-with-balloon.png", Vec2(140, 0), 0.3},
+        {7, "Exp1_TableButton_1.png", Vec2(150, 0), 0.3},
+        {8, "Exp1_TableButton_5.png", Vec2(-100, 60), 3.1},
+        {9, "Exp1_TableButton_6.png", Vec2(-100, 60), 3.1},
+        {10, "Exp1_plasticbottle-top-with-balloon.png", Vec2(-100, 100), 3.1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(s.step));
+        ASSERT_EQ(e->stepCounter, s.step);
+        child.carry(s.file, s.wrong, reached(s.step));
+        d.advance(s.wait);
+        look();
+    }
+    ASSERT_EQ(e->stepCounter, 11);
+
+    // One pull let go too soon, then three whole pulls.
+    child.pull(/*letGoEarly=*/true);
+    EXPECT_EQ(e->pullCount, 0);
+    child.pull();
+    child.pull();
+    EXPECT_EQ(e->pullCount, 2);
+    child.pull();
+    ASSERT_EQ(e->stepCounter, 12);
+    EXPECT_TRUE(d.effectPlayed("Level_comp_particle.mp3"));
+    ConclusionScreen* conclusion = d.find<ConclusionScreen>();
+    ASSERT_NE(conclusion, nullptr);
+    EXPECT_TRUE(conclusion->isConclusionMode());
+    EXPECT_EQ(conclusion->getZOrder(), 10000);
+    EXPECT_EQ(d.sceneName(), "Experiment1");
+    look();
+
+    // The conclusion narration, then the level list at page 1.
+    EXPECT_EQ(eng::AudioEngine::get()->currentMusic(), "ConclusionSound1.mp3");
+    d.advance(14.0 - 3.1 + 2.0 + 0.2);
+    ASSERT_EQ(d.sceneName(), "LevelScreen");
+    EXPECT_EQ(RunningPhase, 2);
+    d.step();
+    EXPECT_EQ(d.find<LevelScreen>()->scroller()->currentPage(), 1);
+    look();
+
+    // Level 3 is recorded in the file itself.
+    std::ifstream in(options.settingsFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::map<std::string, eng::Settings::Value> stored;
+    std::string error;
+    ASSERT_TRUE(eng::Settings::parse(text.str(), stored, error)) << error;
+    ASSERT_TRUE(stored.count("isLockedView3"));
+    ASSERT_TRUE(std::holds_alternative<bool>(stored["isLockedView3"]));
+    EXPECT_FALSE(std::get<bool>(stored["isLockedView3"]));
+    EXPECT_TRUE(d.everyWriteFlushed());
+
+    // The voices, in order.
+    const std::vector<std::string> expected = {
+        kTitle,
+        kWarning,
+        "Instruction1.mp3",
+        "Exp_1_let's do a new science experiment today.mp3",
+        "Exp_1_take a bowl .mp3",
+        "Exp1_take a cutter.mp3",
+        "Exp_1_take a balloon .mp3",
+        "Exp_1_take a plastic bottle .mp3",
+        "exp_9_take some water in a jug .mp3",
+        "exp2 take some food color .mp3",
+        "Exp_1_take a plastic bottle .mp3",
+        kCut,
+        "Exp_1_take a balloon .mp3",
+        kCut,
+        "Exp_1_close the bottom of the bottle with the balloon .mp3",
+        "Exp_1_keep the bottle aside .mp3",
+        "Exp_1_take a bowl .mp3",
+        "Exp_1_pour some water in it .mp3",
+        "Exp_1_water pour in bowl.mp3",
+        "Exp_1_add few drops of yellow food color .mp3",
+        "Exp_1_now place the bottle up side down in the water .mp3",
+        kGently, kKeepDoing, kGently, kKeepDoing, kGently, kKeepDoing,
+        "ConclusionSound1.mp3",
+    };
+    const std::set<std::string> voices(expected.begin(), expected.end());
+    std::vector<std::string> heard;
+    bool missingSound = false;
+    for (const eng::AudioRecord& r : d.audio()) {
+        if (r.kind != eng::AudioRecord::EffectPlay && r.kind != eng::AudioRecord::MusicPlay) continue;
+        missingSound |= r.missing;
+        EXPECT_FALSE(r.missing) << r.file;
+        if (voices.count(r.file)) heard.push_back(r.file);
+    }
+    EXPECT_EQ(heard, expected);
+
+    // Nothing was missing on the way.
+    for (const std::string& line : d.logLines()) {
+        EXPECT_EQ(line.find("Cannot load picture"), std::string::npos) << line;
+        EXPECT_EQ(line.find("audio: no "), std::string::npos) << line;
+        EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;
+    }
+    EXPECT_EQ(empty, std::vector<std::string>()) << "sprites without a picture";
+    EXPECT_FALSE(missingSound);
+}
+
+}  // namespace
