@@ -395,6 +395,12 @@ TEST_F(Experiment1Test, Steps1To4CutTheBottleAndTheBalloon) {
     EXPECT_NEAR(copy(2)->getPositionX(), 595.5f, 0.1f);
     EXPECT_NEAR(copy(2)->getPositionY(), 576, 3.0f);
     EXPECT_TRUE(e->isTouchEnabled());
+    // The balloon copy already runs its pending ScaleEffects, but is refused
+    // until that has brought it to 255.
+    const long picks = played("Exp_1_object pick.mp3");
+    d.tap(copy(3)->getPosition());
+    EXPECT_EQ(e->heldTool, 0);
+    EXPECT_EQ(played("Exp_1_object pick.mp3"), picks);
     d.advance(1.05);  // t = 2.05 s: the saw is through, the narration pauses touch
     EXPECT_EQ(copy(2)->getPosition(), Vec2(815, 144));
     EXPECT_EQ(copy(2)->getOpacity(), 150);
@@ -471,6 +477,10 @@ TEST_F(Experiment1Test, Steps5To7CloseTheBottleAndSetItAside) {
     EXPECT_GT(e->bottleTop->getNumberOfRunningActions(), 0);
     d.advance(1.05);
     EXPECT_EQ(e->narrationId, d.idOfEffect("Exp_1_keep the bottle aside .mp3"));
+    // While the voice speaks, touches do not reach the scene.
+    d.press(pressPoint(6));
+    EXPECT_EQ(e->bottleTop->getOpacity(), 255);
+    d.release(pressPoint(6));
     d.advance(2.05);
 
     // Step 6: the bottle to the left, 20 above the finger.
