@@ -74,6 +74,7 @@ struct BusyScene {
             s->runAction(RepeatForever::create(
                 Sequence::create({EaseBackOut::create(ScaleTo::create(t, 1.5f, 0.75f)), EaseBackIn::create(ScaleTo::create(t, 1))})));
             layer->addChild(s, i % 7);
+            sprites.push_back(s);
         }
         for (int i = 0; i < kSystems; ++i) {
             ParticleSystem* p = ParticleSystem::createWithConfig(shower(), "bench-shower");
@@ -91,6 +92,7 @@ struct BusyScene {
         return n;
     }
     std::vector<ParticleSystem*> systems;  // owned by the scene
+    std::vector<Sprite*> sprites;
 };
 
 BusyScene& busy() {
@@ -170,3 +172,24 @@ static void BM_WholeFrameSoftware(benchmark::State& state) {
     counters(state, list);
 }
 BENCHMARK(BM_WholeFrameSoftware)->Unit(benchmark::kMillisecond);
+
+// Most of the game's pictures stand upright; those take the rectangle copy.
+static void BM_SoftwareDrawUpright(benchmark::State& state) {
+    BusyScene& b = busy();
+    std::unique_ptr<SdlRenderer> r = SdlRenderer::createOffscreen(1024, 768);
+    if (!r) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    std::vector<float> turns;
+    for (Sprite* s : b.sprites) {
+        turns.push_back(s->getRotation());
+        s->setRotation(0);
+    }
+    DrawList list;
+    Director::get()->buildDrawList(list);
+    for (auto _ : state) r->render(list, 1024, 768);
+    for (size_t i = 0; i < b.sprites.size(); ++i) b.sprites[i]->setRotation(turns[i]);
+    counters(state, list);
+}
+BENCHMARK(BM_SoftwareDrawUpright)->Unit(benchmark::kMillisecond);

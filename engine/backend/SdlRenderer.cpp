@@ -142,7 +142,9 @@ bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, const float* px)
     SDL_SetTextureBlendMode(t, mode);
     SDL_SetTextureColorMod(t, q.r, q.g, q.b);
     SDL_SetTextureAlphaMod(t, q.a);
-    SDL_RenderCopyExF(renderer_, t, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    // The plain copy is the blitter's fast path; flips need the slower one.
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, t, &src, &dst);
+    else SDL_RenderCopyExF(renderer_, t, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     return true;
