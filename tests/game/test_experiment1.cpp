@@ -57,6 +57,15 @@ protected:
         const auto s = d.stoppedEffects();
         return std::find(s.begin(), s.end(), id) != s.end();
     }
+    // Whether a press at p takes anything up (every pick plays the pick
+    // sound); the finger is lifted again.
+    bool pressPicks(const Vec2& p) {
+        const long before = played("Exp_1_object pick.mp3");
+        d.press(p);
+        const bool picked = played("Exp_1_object pick.mp3") > before;
+        d.release(p);
+        return picked;
+    }
     // The ParticleSetup added last.
     ParticleSetup* lastBurst() const {
         ParticleSetup* last = nullptr;
@@ -254,9 +263,7 @@ TEST_F(Experiment1Test, OnlyTheArmedToolIsPickedAndThePickPointIsLiftedBy30) {
     const eng::Size size = tool(1)->getContentSize();
     const eng::Rect box(c.x - size.width / 2, c.y - size.height / 2, size.width, size.height);
     const Vec2 nearTop(box.getMidX(), box.getMaxY() - 29);
-    d.tap(nearTop);
-    EXPECT_EQ(e->heldTool, 0);
-    EXPECT_FALSE(d.effectPlayed("Exp_1_object pick.mp3"));
+    EXPECT_FALSE(pressPicks(nearTop));
     const Vec2 belowRim(box.getMidX(), box.getMinY() - 20);
     d.press(belowRim);
     EXPECT_EQ(e->heldTool, 1);
@@ -337,13 +344,11 @@ TEST_F(Experiment1Test, SettingTheTableMissThenHitForEveryTool) {
 TEST_F(Experiment1Test, TableCopiesArePickedOnlyWhilePulsingAndBelow291) {
     setTable();
     // Copy 1 lies under the finger but does not pulse.
-    d.tap(copy(1)->getPosition());
-    EXPECT_EQ(e->heldTool, 0);
+    EXPECT_FALSE(pressPicks(copy(1)->getPosition()));
     // Copy 4 reaches above 291; a touch there is refused even on its box.
     const eng::Rect box = copy(4)->boundingBox();
     ASSERT_GT(box.getMaxY(), 291);
-    d.tap(Vec2(box.getMidX(), 291));
-    EXPECT_EQ(e->heldTool, 0);
+    EXPECT_FALSE(pressPicks(Vec2(box.getMidX(), 291)));
     d.press(Vec2(box.getMidX(), 290));
     EXPECT_EQ(e->heldTool, 4);
     EXPECT_EQ(copy(4)->getFileName(), "Exp1_TableButton_WS_4.png");
@@ -397,10 +402,7 @@ TEST_F(Experiment1Test, Steps1To4CutTheBottleAndTheBalloon) {
     EXPECT_TRUE(e->isTouchEnabled());
     // The balloon copy already runs its pending ScaleEffects, but is refused
     // until that has brought it to 255.
-    const long picks = played("Exp_1_object pick.mp3");
-    d.tap(copy(3)->getPosition());
-    EXPECT_EQ(e->heldTool, 0);
-    EXPECT_EQ(played("Exp_1_object pick.mp3"), picks);
+    EXPECT_FALSE(pressPicks(copy(3)->getPosition()));
     d.advance(1.05);  // t = 2.05 s: the saw is through, the narration pauses touch
     EXPECT_EQ(copy(2)->getPosition(), Vec2(815, 144));
     EXPECT_EQ(copy(2)->getOpacity(), 150);
@@ -436,8 +438,7 @@ TEST_F(Experiment1Test, Steps1To4CutTheBottleAndTheBalloon) {
     EXPECT_NEAR(copy(2)->getPositionX(), 799.5f, 3.0f);
     EXPECT_EQ(copy(2)->getPositionY(), 588);
     // Not yet: the balloon bottom has not faded.
-    d.tap(e->balloonTop->getPosition());
-    EXPECT_EQ(e->balloonTop->getOpacity(), 255);
+    EXPECT_FALSE(pressPicks(e->balloonTop->getPosition()));
     d.advance(1.05);
     EXPECT_EQ(copy(2)->getPosition(), Vec2(564654, 56464));
     EXPECT_FALSE(e->uncutBalloon->isVisible());
@@ -478,9 +479,7 @@ TEST_F(Experiment1Test, Steps5To7CloseTheBottleAndSetItAside) {
     d.advance(1.05);
     EXPECT_EQ(e->narrationId, d.idOfEffect("Exp_1_keep the bottle aside .mp3"));
     // While the voice speaks, touches do not reach the scene.
-    d.press(pressPoint(6));
-    EXPECT_EQ(e->bottleTop->getOpacity(), 255);
-    d.release(pressPoint(6));
+    EXPECT_FALSE(pressPicks(pressPoint(6)));
     d.advance(2.05);
 
     // Step 6: the bottle to the left, 20 above the finger.
