@@ -591,6 +591,58 @@ TEST_F(Experiment1Test, Steps8To10FillColourAndTurnTheBottle) {
     EXPECT_FALSE(e->isTouchEnabled()) << "the narration call at pull stage 1 plays nothing but pauses touch";
 }
 
+// The drop test of each step, on its edge: the held sprite's box taking in
+// the target point exactly drops it, half a unit short does not.
+struct DropRow { int step; Vec2 target; Vec2 offset; };  // offset: held sprite from the finger
+void PrintTo(const DropRow& r, std::ostream* os) { *os << "step " << r.step; }
+
+class Experiment1DropTest : public Experiment1Test, public ::testing::WithParamInterface<DropRow> {};
+
+TEST_P(Experiment1DropTest, BoxTakesInTheTargetOnItsEdge) {
+    const DropRow& row = GetParam();
+    playUntil(row.step);
+    d.press(pressPoint(row.step));
+    eng::Node* held = row.step == 5 ? e->balloonTop : row.step == 6 ? e->bottleTop : nullptr;
+    if (!held) held = copy(e->heldTool);
+    ASSERT_NE(held, nullptr);
+    const float halfW = held->getContentSize().width * held->getScaleX() / 2;
+    const Vec2 hit = Vec2(row.target.x + halfW, row.target.y) - row.offset;
+    d.move(hit + Vec2(0.5f, 0));
+    EXPECT_EQ(e->indicator->getPosition(), row.target);
+    EXPECT_EQ(e->stepCounter, row.step) << "half a unit short";
+    d.move(hit);
+    EXPECT_EQ(e->stepCounter, row.step + 1) << "on the edge";
+    d.release(hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, Experiment1DropTest,
+                         ::testing::Values(DropRow{2, Vec2(554, 593), Vec2(0, 90)},
+                                           DropRow{5, Vec2(527, 549), Vec2(0, 10)},
+                                           DropRow{6, Vec2(312, 555), Vec2(0, 20)},
+                                           DropRow{7, Vec2(539, 365), Vec2(25, 55)},
+                                           DropRow{8, Vec2(750, 379), Vec2(50, 100)},
+                                           DropRow{9, Vec2(597, 533), Vec2(50, 50)}),
+                         [](const ::testing::TestParamInfo<DropRow>& info) {
+                             return "Step" + std::to_string(info.param.step);
+                         });
+
+// Step 1 asks only that the bottle's box meets the indicator's, so it lands
+// while its centre is still well beside the bottle's place.
+TEST_F(Experiment1Test, Step1LandsWhenTheBoxesMeet) {
+    setTable();
+    d.press(pressPoint(1));
+    const float halfW = copy(4)->getContentSize().width / 2;
+    // The ring's half width while it pulses between 0.75 and 0.85.
+    const float ring = e->indicator->getContentSize().width / 2;
+    const Vec2 place = e->bottleTop->getPosition();
+    // 10 units clear of the ring at its largest, then 10 into it at its smallest.
+    d.move(Vec2(place.x + 0.85f * ring + 10 + halfW, place.y - 90));
+    EXPECT_EQ(e->stepCounter, 1);
+    d.move(Vec2(place.x + 0.75f * ring - 10 + halfW, place.y - 90));
+    EXPECT_EQ(e->stepCounter, 2);
+    d.release(Vec2(place.x, place.y - 90));
+}
+
 // The lucky draw is below(10) == 5 on the engine's random source, one per
 // move event over the hand.
 TEST_F(Experiment1Test, PullAdvancesOnTheSeededDrawOnlyWhenMovingUp) {
