@@ -168,7 +168,7 @@ void Experiment1::WaterDrops(float) {
 
 void Experiment1::Change_Texture(float) {
     waterFill->setTexture("Exp1_color-water-fill.png");
-    // Crosswise: the coloured pictures were drawn for the other surface.
+    // Crosswise on purpose: the coloured surfaces are named the other way round.
     waterTopUp->setTexture("Exp1_color-water-top-down.png");
     waterTopDown->setTexture("Exp1_color-water-top-up.png");
 }
