@@ -195,6 +195,7 @@ void Director::tick(double dt) {
     if (pending_ && running_) freeze(running_.get());
     if (fadeOut_) freeze(fadeOut_.get());
     time_ += d;
+    scheduler_.beginTick();
     actions_.update(d);
     scheduler_.update(d);
     if (fadeOut_) {

@@ -87,7 +87,9 @@ void Scheduler::resumeTarget(Node* target) { paused_.erase(target); }
 
 void Scheduler::update(double dt) {
     if (!(dt > 0)) dt = 0;
-    ++tick_;  // anything added from here on carries this stamp and waits a tick
+    // Anything added from the tick's start on carries this stamp and waits a tick.
+    if (!tickBegun_) ++tick_;
+    tickBegun_ = false;
     ++busy_;
 
     const size_t nf = perFrame_.size();
@@ -125,6 +127,11 @@ void Scheduler::update(double dt) {
 
     --busy_;
     if (busy_ == 0 && dirty_) sweep();
+}
+
+void Scheduler::beginTick() {
+    ++tick_;
+    tickBegun_ = true;
 }
 
 void Scheduler::removeAll() {

@@ -30,6 +30,9 @@ public:
     // at most once per tick; timers added during a tick are first checked on
     // the next one. Delay 0 fires on the next tick.
     void update(double dt);
+    // Marks the start of a tick, before the actions run: timers that call-back
+    // steps add during the action phase wait for the next tick as well.
+    void beginTick();
     void removeAll();
 
 private:
@@ -56,6 +59,7 @@ private:
     std::vector<Timer> timers_;
     std::unordered_set<const Node*> paused_;
     unsigned long long tick_ = 0;
+    bool tickBegun_ = false;
     int busy_ = 0;
     bool dirty_ = false;
 };

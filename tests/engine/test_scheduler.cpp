@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Headless.h"
 #include "engine/Scheduler.h"
@@ -230,6 +231,19 @@ TEST_F(Timers, TimersAddedDuringATickAreCheckedFromTheNextOne) {
     EXPECT_TRUE(log_.times("r.b").empty());
     tick(0.1);
     EXPECT_EQ(log_.times("r.b").size(), 1u);
+}
+
+// A call-back step runs in the action phase of the director's tick, before
+// the timers: what it schedules must not count that tick's time either.
+TEST_F(Timers, TimersAddedByACallBackStepWaitForTheNextTick) {
+    p_->runAction(Sequence::create({Delay::create(0.1f), Call::create([this] { p_->scheduleOnce(&Probe::a, 0.2f); })}));
+    int framesUntilFired = 0;
+    for (int i = 0; i < 10 && log_.fired.empty(); ++i) {
+        rt_.step();  // 0.1 s frames
+        ++framesUntilFired;
+    }
+    // Frame 1 reaches the call-back; 0.2 s of later frames fire it on frame 3.
+    EXPECT_EQ(framesUntilFired, 3);
 }
 
 TEST_F(Timers, CancelOneOrAll) {
