@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,92 +12,14 @@
 #include "engine/Http.h"
 #include "engine/Layer.h"
 #include "engine/Trace.h"
+#include "support/LoopbackServer.h"
 
 using eng::HttpClient;
 using eng::HttpRequest;
 using eng::HttpResponse;
+using bbtest::LoopbackServer;
 
 namespace {
-
-// A small HTTP/1.0 peer on 127.0.0.1: /ok answers 200 with a binary body,
-// /status/N answers N, /hang reads the request and never answers.
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 16);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~LoopbackServer() {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        thread_.join();
-        ::close(fd_);
-        for (int c : hanging_) ::close(c);
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    std::vector<std::string> requestLines() {
-        std::lock_guard<std::mutex> l(m_);
-        return lines_;
-    }
-
-    static const std::string& body() {
-        static const std::string b("hello\0world\xff", 12);
-        return b;
-    }
-
-private:
-    void run() {
-        while (!stop_) {
-            int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string req;
-            char buf[1024];
-            while (req.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                req.append(buf, static_cast<size_t>(n));
-            }
-            std::string line = req.substr(0, req.find("\r\n"));
-            {
-                std::lock_guard<std::mutex> l(m_);
-                lines_.push_back(line);
-            }
-            std::string path = line.size() > 4 ? line.substr(4, line.rfind(' ') - 4) : "";
-            if (path == "/hang") {
-                hanging_.push_back(c);
-                continue;
-            }
-            std::string reply;
-            if (path.rfind("/status/", 0) == 0) {
-                std::string code = path.substr(8);
-                reply = "HTTP/1.0 " + code + " Whatever\r\nContent-Length: 4\r\n\r\noops";
-            } else {
-                reply = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body().size()) + "\r\n\r\n" + body();
-            }
-            send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-            ::close(c);
-        }
-    }
-
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::mutex m_;
-    std::vector<std::string> lines_;
-    std::vector<int> hanging_;
-};
 
 // A target whose end the tests can see.
 class Probe : public eng::Node {
@@ -219,16 +137,7 @@ TEST_F(Http, ErrorStatusesAreFailuresWithTheirCode) {
 }
 
 TEST_F(Http, NoAnswerGivesStatusMinusOneAndAnErrorText) {
-    // A port that was just free: nothing listens there.
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    const int port = ntohs(a.sin_port);
-    close(s);
+    const int port = bbtest::closedLoopbackPort();
 
     struct Case {
         const char* what;

@@ -1,17 +1,13 @@
 // Page hits: the exact query string, no endpoint, a real loopback peer,
 // nobody listening.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "Driver.h"
+#include "support/LoopbackServer.h"
 #include "engine/Director.h"
 #include "engine/Http.h"
 
@@ -26,56 +22,6 @@ const char* const kQuery =
     "&tid=UA-00000000-0&aid=com.lumidex.brightbeakerplayroom"
     "&cid=Bright%20Beaker%20Playroom%20UA-00000000-0&_u=.sB&av=1.0.2&_v=ma1b3&cd=EXPERIMENT_5&qt=2500&z=185";
 
-// A one-request HTTP peer on 127.0.0.1 that answers 200 and keeps the
-// request line it got.
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 1);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { serveOne(); });
-    }
-    ~LoopbackServer() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/collect"; }
-    bool done() const { return done_; }
-    std::string requestLine() const { return done_ ? line_ : ""; }
-
-private:
-    void serveOne() {
-        int c = accept(fd_, nullptr, nullptr);
-        if (c < 0) return;
-        std::string req;
-        char buf[4096];
-        while (req.find("\r\n\r\n") == std::string::npos) {
-            ssize_t n = recv(c, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            req.append(buf, static_cast<size_t>(n));
-        }
-        line_ = req.substr(0, req.find("\r\n"));
-        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-        send(c, answer.data(), answer.size(), 0);
-        close(c);
-        done_ = true;
-    }
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::string line_;
-    std::atomic<bool> done_{false};
-};
-
 // Runs frames (real time passes for the worker) until `pred` or 10 s.
 template <class Pred>
 bool runUntil(Driver& d, Pred pred) {
@@ -86,19 +32,6 @@ bool runUntil(Driver& d, Pred pred) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
-}
-
-// A port on which nothing listens.
-int closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
 }
 
 }  // namespace
@@ -128,14 +61,14 @@ TEST(Analytics, WithoutAnEndpointNothingIsSent) {
 TEST(Analytics, HitArrivesAtALoopbackServer) {
     LoopbackServer server;
     Driver d;
-    GoogleAnalytics::setEndpoint(server.url());
+    GoogleAnalytics::setEndpoint(server.url("/collect"));
     d.show(eng::Scene::create());
     GoogleAnalytics::send(d.scene(), "EXPERIMENT_5");
     ASSERT_EQ(d.httpRequests().size(), 1u);
-    EXPECT_EQ(d.httpRequests()[0], server.url() + kQuery);
+    EXPECT_EQ(d.httpRequests()[0], server.url("/collect") + kQuery);
 
     ASSERT_TRUE(runUntil(d, [&] { return d.logged("Success. Thank You"); }));
-    EXPECT_EQ(server.requestLine(), std::string("GET /collect") + kQuery + " HTTP/1.1");
+    EXPECT_EQ(server.firstRequestLine(), std::string("GET /collect") + kQuery + " HTTP/1.1");
     EXPECT_TRUE(d.logged("POST test1 completed"));
     EXPECT_TRUE(d.logged("response code: 200"));
     EXPECT_TRUE(d.logged("response code: HTTP Status Code: 200, tag = POST test1"));
@@ -144,7 +77,7 @@ TEST(Analytics, HitArrivesAtALoopbackServer) {
 
 TEST(Analytics, GameGoesOnWhenNothingListens) {
     Driver d;
-    GoogleAnalytics::setEndpoint("http://127.0.0.1:" + std::to_string(closedPort()) + "/collect");
+    GoogleAnalytics::setEndpoint("http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/collect");
     d.show(eng::Scene::create());
     eng::Node* ticker = eng::Node::create();
     d.scene()->addChild(ticker);
@@ -160,11 +93,11 @@ TEST(Analytics, GameGoesOnWhenNothingListens) {
 TEST(Analytics, LeavingTheSceneBeforeTheAnswerIsSafe) {
     LoopbackServer server;
     Driver d;
-    GoogleAnalytics::setEndpoint(server.url());
+    GoogleAnalytics::setEndpoint(server.url("/collect"));
     d.show(eng::Scene::create());
     GoogleAnalytics::send(d.scene(), "ConclusionScreen");
     eng::Director::get()->replaceScene(eng::Scene::create());
     d.step(2);
     ASSERT_TRUE(runUntil(d, [&] { return d.logged("Success. Thank You"); }));
-    EXPECT_TRUE(server.done());
+    EXPECT_EQ(server.answered(), 1);
 }

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackServer.h"
 #include "host/HostApp.h"
 
 #ifndef BB_HOST_BINARY
@@ -334,66 +335,10 @@ TEST_F(HostProgram, RealWindowOpensDrawsAndClosesUnderAVirtualDisplay) {
     }
 }
 
-// A loopback peer that answers every request with 200 and keeps the
-// request lines it saw.
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        listen(fd_, 8);
-        thread_ = std::thread([this] {
-            for (;;) {
-                int c = accept(fd_, nullptr, nullptr);
-                if (c < 0) return;
-                char buf[4096];
-                ssize_t n = recv(c, buf, sizeof buf - 1, 0);
-                if (n > 0) {
-                    std::string req(buf, static_cast<size_t>(n));
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    lines_ += req.substr(0, req.find("\r\n")) + "\n";
-                }
-                const char* ok = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-                send(c, ok, strlen(ok), MSG_NOSIGNAL);
-                close(c);
-            }
-        });
-    }
-    ~LoopbackServer() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        thread_.join();
-    }
-    int port() const { return port_; }
-    // Waits a little for a first request to have arrived.
-    std::string lines() {
-        for (int i = 0; i < 250; ++i) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (!lines_.empty()) return lines_;
-            }
-            usleep(20000);
-        }
-        return "";
-    }
-
-private:
-    int fd_ = -1, port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::string lines_;
-};
-
 TEST_F(HostProgram, AnalyticsEndpointOptionSendsTheGamesHitsThere) {
     if (!host::gameLinked()) GTEST_SKIP() << "the game is not linked into this build";
-    LoopbackServer server;
-    const std::string endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/collect";
+    bbtest::LoopbackServer server;
+    const std::string endpoint = server.url("/collect");
     // Game seconds pass fast headless; thirty leave the worker ample real time.
     Result r = run({"--headless", "--seconds", "30", "--analytics-endpoint", endpoint, "--trace", at("t.jsonl"),
                     "--settings", at("s.plist")});
@@ -401,5 +346,6 @@ TEST_F(HostProgram, AnalyticsEndpointOptionSendsTheGamesHitsThere) {
     std::vector<std::string> sent = traceLinesContaining(readFile(at("t.jsonl")), "\"event\":\"http-request\"");
     ASSERT_FALSE(sent.empty()) << readFile(at("t.jsonl"));
     EXPECT_NE(sent[0].find("\"url\":\"" + endpoint + "?"), std::string::npos) << sent[0];
-    EXPECT_EQ(server.lines().rfind("GET /collect?", 0), 0u) << server.lines();
+    const std::string line = server.firstRequestLine();
+    EXPECT_EQ(line.rfind("GET /collect?", 0), 0u) << line;
 }
