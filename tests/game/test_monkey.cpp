@@ -1,0 +1,388 @@
+// A seeded monkey on every screen of the road: storms of taps, double taps,
+// two-finger touches, drags, touches that never end, cancels, Back presses,
+// trips to the background and garbage host messages. Nothing may crash (the
+// sanitizer build is the real judge), the scene in view is always one of the
+// game's screens, the settings file still parses, and afterwards the game
+// still takes a child to the level screen.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <functional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "Driver.h"
+#include "engine/Director.h"
+#include "engine/Settings.h"
+
+#include "AndroidJNI.h"
+#include "Experiment1.h"
+#include "MainScreen.h"
+
+namespace fs = std::filesystem;
+using bbtest::design;
+using bbtest::Driver;
+using eng::Sprite;
+using eng::Vec2;
+
+namespace {
+
+const std::set<std::string> kScreens = {"SplashScreen", "MainScreen",       "LevelScreen",
+                                        "EquipmentScreen", "ConclusionScreen", "Experiment1"};
+
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& tag)
+        : path_(fs::temp_directory_path() / ("bbtest-monkey-" + tag + "-" + std::to_string(getpid()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The normal road, as the playthrough plays it, stopping wherever a case
+// wants its storm.
+class Road {
+public:
+    explicit Road(Driver& d) : d(d) {}
+
+    void toMain() {
+        d.launch();
+        d.advance(2.1);
+        ASSERT_EQ(d.sceneName(), "MainScreen");
+        d.advance(2.1);
+    }
+    void toWarning() {
+        toMain();
+        d.tap(d.find<MainScreen>()->playButton());
+        ASSERT_TRUE(d.find<MainScreen>()->warningLayer()->getScale() > 0) << "the warning is up";
+    }
+    void toLevels() {
+        toWarning();
+        d.advance(5.5);
+        ASSERT_EQ(d.sceneName(), "LevelScreen");
+        d.advance(1.6);
+    }
+    void toEquipment() {
+        toLevels();
+        d.tap(design(512, 409));
+        d.advance(0.6);
+        ASSERT_EQ(d.sceneName(), "EquipmentScreen");
+        d.advance(0.5);
+    }
+    void toInstruction() {
+        toEquipment();
+        d.tap(design(937.26f, 686.37f));
+        d.advance(0.4);
+        ASSERT_EQ(d.sceneName(), "ConclusionScreen");
+    }
+    void toTableSetting() {
+        toInstruction();
+        d.advance(2.0 + 4.0 + 1.7);
+        ASSERT_EQ(d.sceneName(), "Experiment1");
+        d.advance(5.1);
+    }
+    void toSteps() {
+        toTableSetting();
+        for (int tool = 1; tool <= 6; ++tool) {
+            setOnTable(tool);
+            d.advance(tool == 4 ? 1.3 : 0.4);
+        }
+        ASSERT_EQ(d.find<Experiment1>()->stepCounter, 1);
+    }
+    void toPulls() {
+        toSteps();
+        Experiment1* e = d.find<Experiment1>();
+        struct Step { std::string file; double wait; };
+        const Step steps[] = {
+            {"Exp1_TableButton_4.png", 0.3}, {"Exp1_TableButton_2.png", 4.1},
+            {"Exp1_TableButton_3.png", 0.3}, {"Exp1_TableButton_2.png", 4.1},
+            {"Exp1_cut-balloon-top.png", 3.1}, {"Exp1_plasticbottle-top-with-balloon.png", 0.3},
+            {"Exp1_TableButton_1.png", 0.3}, {"Exp1_TableButton_5.png", 3.1},
+            {"Exp1_TableButton_6.png", 3.1}, {"Exp1_plasticbottle-top-with-balloon.png", 3.1},
+        };
+        for (const Step& s : steps) {
+            const int before = e->stepCounter;
+            carry(s.file, [e, before] { return e->stepCounter > before; });
+            d.advance(s.wait);
+        }
+        ASSERT_EQ(e->stepCounter, 11);
+    }
+    void toConclusion() {
+        toPulls();
+        for (int k = 0; k < Experiment1::kPullsNeeded; ++k) pull();
+        ASSERT_EQ(d.find<Experiment1>()->stepCounter, 12);
+        d.advance(0.5);
+    }
+
+private:
+    Vec2 ring() const { return Driver::centreOf(d.sprite("Indication.png")); }
+
+    void setOnTable(int tool) {
+        Sprite* onPanel = d.sprite("Exp1_PanelButton_" + std::to_string(tool) + ".png");
+        ASSERT_NE(onPanel, nullptr);
+        const Vec2 grip = Driver::centreOf(onPanel) - Vec2(0, 30);
+        d.press(grip);
+        d.move(grip + Vec2(2, 2));
+        const Vec2 to = ring();
+        for (int k = 1; k <= 12 && onPanel->isVisible(); ++k) d.move(grip + (to - grip) * (k / 12.0f));
+        d.release(to);
+    }
+    void carry(const std::string& file, const std::function<bool()>& done) {
+        Sprite* thing = d.sprite(file);
+        ASSERT_NE(thing, nullptr) << file;
+        const Vec2 at = Driver::centreOf(thing);
+        d.press(at);
+        d.move(at + Vec2(1, 1));
+        const Vec2 offset = Driver::centreOf(thing) - (at + Vec2(1, 1));
+        const Vec2 target = ring() - offset;
+        for (int k = 1; k <= 12 && !done(); ++k) d.move(at + (target - at) * (k / 12.0f));
+        d.release(target);
+    }
+    void pull() {
+        Sprite* hand = d.sprite("Exp1_hand.png");
+        ASSERT_NE(hand, nullptr);
+        Vec2 finger = Driver::centreOf(hand) + Vec2(0, 40);
+        d.press(finger);
+        for (int stage = 2; stage <= Experiment1::kPullStages; ++stage) {
+            const std::string bottle = "Exp1_bottle-" + std::to_string(stage) + ".png";
+            for (int k = 0; k < 2000 && !d.sprite(bottle); ++k) {
+                finger.y += 0.05f;
+                d.move(finger);
+            }
+            if (stage < Experiment1::kPullStages) d.advance(1.1);
+        }
+        d.release(finger);
+        d.advance(3.1);
+    }
+
+    Driver& d;
+};
+
+// The child and the host at their worst. Every event is followed by at least
+// one frame; the scene is checked after each.
+class Monkey {
+public:
+    Monkey(Driver& d, unsigned seed) : d(d), rng(seed) {}
+
+    // Without Back the storm mostly stays on the screen it started on.
+    void storm(int frames, bool withBack) {
+        const unsigned long long end = frame() + static_cast<unsigned long long>(frames);
+        while (frame() < end) {
+            event(withBack);
+            d.step(pick(0, 4));
+            const std::string name = d.sceneName();
+            ASSERT_TRUE(kScreens.count(name)) << "scene in view: \"" << name << "\" at frame " << frame();
+            ++eventsOn[name];
+        }
+        if (background) foreground();
+    }
+
+    bool background = false;
+    int hostMessages = 0;
+    std::map<std::string, int> eventsOn;  // events that ended on each screen
+
+private:
+    unsigned long long frame() const { return eng::Director::get()->getFrameCount(); }
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    // Anywhere on the screen and a little beyond its edges.
+    Vec2 anywhere() {
+        return Vec2(static_cast<float>(pick(-20, 1044)), static_cast<float>(pick(-20, 788)));
+    }
+    // Near the middle, where most of the game's things are.
+    Vec2 near(const Vec2& p, int r) { return p + Vec2(static_cast<float>(pick(-r, r)), static_cast<float>(pick(-r, r))); }
+
+    void event(bool withBack) {
+        const int roll = pick(0, 99);
+        if (roll < 22) tap(anywhere());
+        else if (roll < 30) doubleTap();
+        else if (roll < 42) twoFingers();
+        else if (roll < 58) drag();
+        else if (roll < 63) dangling();
+        else if (roll < 68) cancel();
+        else if (roll < 71) withBack ? d.back() : tap(anywhere(), 2);
+        else if (roll < 75) background ? foreground() : toBackground();
+        else if (roll < 85) host();
+        else d.advance(pick(0, 80) / 100.0);
+    }
+
+    void tap(const Vec2& p, int id = 1) {
+        d.press(p, id);
+        d.release(p, id);
+    }
+    void doubleTap() {
+        const Vec2 p = anywhere();
+        tap(p);
+        d.step(pick(0, 8));
+        tap(near(p, 4));
+    }
+    // Ids 1 and 2 down together; moves interleaved; lifted in either order.
+    void twoFingers() {
+        Vec2 a = anywhere(), b = anywhere();
+        d.press(a, 1);
+        if (pick(0, 1)) d.move(a = near(a, 30), 1);
+        d.press(b, 2);
+        for (int k = pick(0, 6); k > 0; --k) {
+            d.move(a = near(a, 40), 1);
+            d.move(b = near(b, 40), 2);
+        }
+        if (pick(0, 1)) {
+            d.release(a, 1);
+            if (pick(0, 1)) d.move(b = near(b, 40), 2);
+            d.release(b, 2);
+        } else {
+            d.release(b, 2);
+            if (pick(0, 1)) d.move(a = near(a, 40), 1);
+            d.release(a, 1);
+        }
+    }
+    void drag() {
+        Vec2 p = anywhere();
+        const int id = pick(1, 2);
+        d.press(p, id);
+        for (int k = pick(1, 30); k > 0; --k) d.move(p = near(p, 60), id);
+        d.release(p, id);
+    }
+    // A begin the host never finishes (lost event), on an id of its own.
+    void dangling() {
+        Vec2 p = anywhere();
+        const int id = pick(3, 6);
+        d.press(p, id);
+        for (int k = pick(0, 4); k > 0; --k) d.move(p = near(p, 50), id);
+    }
+    void cancel() {
+        Vec2 p = anywhere();
+        d.press(p, 1);
+        for (int k = pick(0, 8); k > 0; --k) d.move(p = near(p, 50), 1);
+        d.runtime().touchCancel(1, p);
+        d.step();
+    }
+    void toBackground() {
+        d.app().applicationDidEnterBackground();
+        background = true;
+    }
+    void foreground() {
+        d.app().applicationWillEnterForeground();
+        background = false;
+    }
+    // The host calls arrive as main-thread tasks, like the host's own.
+    void host() {
+        static const char* const texts[] = {"",   "abc", "-1",  "99999999999999999999", "  42xyz", "89", "0",
+                                            "+", "-",   "\t7", "-99999999999999999999", "1e9",   "99"};
+        const int roll = pick(0, 9);
+        std::function<void()> call;
+        if (roll < 6) {
+            const std::string text = texts[pick(0, static_cast<int>(std::size(texts)) - 1)];
+            call = [text] { AndroidJNI::ScaleMyView(text); };
+        } else if (roll < 8) {
+            call = [] { AndroidJNI::isAdColonyAdAvailable(); };
+        } else {
+            call = [] { AndroidJNI::AdColonyVideoShown(); };
+        }
+        eng::Director::get()->queueTask(call);
+        ++hostMessages;
+    }
+
+    Driver& d;
+    std::mt19937 rng;
+};
+
+// A child taking the game back to the level list: wait for the voice, then
+// Play on the main screen, Back anywhere deeper.
+bool backToLevels(Driver& d) {
+    // The host gives the full height back first; with a 0 % squeeze nothing
+    // could be tapped.
+    eng::Director::get()->queueTask([] { AndroidJNI::ScaleMyView("99"); });
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        d.advance(3.0);
+        const std::string name = d.sceneName();
+        if (name == "LevelScreen") return true;
+        if (name == "MainScreen") {
+            d.advance(3.0);  // the Play button is back on once the title has played
+            d.tap(d.find<MainScreen>()->playButton());
+            d.advance(6.0);
+        } else if (name != "SplashScreen") {
+            d.back();
+        }
+    }
+    return d.sceneName() == "LevelScreen";
+}
+
+bool settingsParse(const fs::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "no settings file";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::map<std::string, eng::Settings::Value> values;
+    return eng::Settings::parse(text.str(), values, error);
+}
+
+struct Case {
+    const char* name;
+    void (Road::*reach)();
+    const char* screen;  // where the road stops
+    unsigned seed;
+};
+
+class MonkeyOnScreen : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MonkeyOnScreen, NothingBreaksAndTheLevelListStillOpens) {
+    const Case& c = GetParam();
+    TempFolder folder(c.name);
+    Driver::Options options;
+    options.settingsFile = (folder / "settings.plist").string();
+    options.seed = c.seed;
+    Driver d(options);
+    Road road(d);
+    (road.*c.reach)();
+    if (HasFatalFailure()) return;
+
+    Monkey monkey(d, c.seed);
+    monkey.storm(2000, /*withBack=*/false);
+    if (HasFatalFailure()) return;
+    monkey.storm(1000, /*withBack=*/true);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(monkey.hostMessages, 0);
+    EXPECT_GE(monkey.eventsOn[c.screen], 50) << "the storm hardly touched " << c.screen;
+
+    std::string error;
+    EXPECT_TRUE(settingsParse(options.settingsFile, error)) << error;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos)
+            << "a sound settings file was taken for a broken one: " << entry.path();
+
+    EXPECT_TRUE(backToLevels(d)) << "stuck on " << d.sceneName();
+    EXPECT_TRUE(settingsParse(options.settingsFile, error)) << error;
+    EXPECT_TRUE(d.everyWriteFlushed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Road, MonkeyOnScreen,
+    ::testing::Values(Case{"Main", &Road::toMain, "MainScreen", 11},
+                      Case{"Warning", &Road::toWarning, "MainScreen", 12},
+                      Case{"Levels", &Road::toLevels, "LevelScreen", 13},
+                      Case{"Equipment", &Road::toEquipment, "EquipmentScreen", 14},
+                      Case{"Instruction", &Road::toInstruction, "ConclusionScreen", 15},
+                      Case{"TableSetting", &Road::toTableSetting, "Experiment1", 16},
+                      Case{"Steps", &Road::toSteps, "Experiment1", 17},
+                      Case{"Pulls", &Road::toPulls, "Experiment1", 18},
+                      Case{"Conclusion", &Road::toConclusion, "Experiment1", 19}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
