@@ -386,6 +386,12 @@ public:
     // Finished actions are removed, with their stop hook, on the tick they finish.
     void update(double dt);
     void removeAll();
+    // Actions running on every target together (leak checks).
+    size_t runningCount() const {
+        size_t n = 0;
+        for (const Bucket& b : buckets_) n += b.alive;
+        return n;
+    }
 
 private:
     // One bucket per target, in order of first use; entries in run order.

@@ -6,6 +6,8 @@
 
 namespace eng {
 
+std::atomic<long> Ref::live_{0};
+
 namespace {
 std::vector<Ref*>& pool() {
     static std::vector<Ref*> p;

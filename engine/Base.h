@@ -1,6 +1,7 @@
 // Basic value types and reference counting shared by the whole engine.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -14,18 +15,22 @@ namespace eng {
 // even when nobody keeps it.
 class Ref {
 public:
-    Ref() = default;
+    Ref() { live_.fetch_add(1, std::memory_order_relaxed); }
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
-    virtual ~Ref() = default;
+    virtual ~Ref() { live_.fetch_sub(1, std::memory_order_relaxed); }
 
     void retain() { ++refCount_; }
     void release();          // deletes at zero
     Ref* autorelease();      // one release at the next pool drain
     unsigned referenceCount() const { return refCount_; }
+    // Engine objects alive in the process right now: leak checks compare it
+    // over time. Atomic because HTTP requests die on their worker thread.
+    static long liveCount() { return live_.load(std::memory_order_relaxed); }
 
 private:
     unsigned refCount_ = 1;
+    static std::atomic<long> live_;
 };
 
 // Objects handed to autorelease(); drained once per frame by the director

@@ -34,6 +34,13 @@ public:
     // steps add during the action phase wait for the next tick as well.
     void beginTick();
     void removeAll();
+    // Timers and per-frame callbacks still to fire (leak checks).
+    size_t pendingCount() const {
+        size_t n = 0;
+        for (const Timer& t : perFrame_) n += t.alive;
+        for (const Timer& t : timers_) n += t.alive;
+        return n;
+    }
 
 private:
     // Timers of one kind in registration order. Nothing is erased while

@@ -40,6 +40,7 @@ public:
     void add(const std::string& key, Texture* tex);  // generated textures (particles)
     void dropGpuTextures();  // renderer gone: forget every gpu handle
     void clear();
+    size_t size() const { return textures_.size(); }  // pictures held
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -89,6 +90,7 @@ private:
     void readStdin();
     void live(InputEvent ev) { pending_.push_back(std::move(ev)); }
     void teardown();
+    void noteFrameDrawn();
 
     const Options& opt_;
     InputScript script_;
@@ -104,6 +106,7 @@ private:
     bool failed_ = false;
     bool quit_ = false;
     bool background_ = false;
+    bool drawnOnce_ = false;
 
     FILE* traceFile_ = nullptr;
     int traceSink_ = 0;
@@ -324,6 +327,15 @@ void Host::drawInto(eng::SdlRenderer& r) {
     r.render(list_, win.width, win.height);
 }
 
+// The start-up time, once per run. Standard error only: it differs from run
+// to run, and a replay must give the same trace.
+void Host::noteFrameDrawn() {
+    if (drawnOnce_ || opt_.started == std::chrono::steady_clock::time_point::min()) return;
+    drawnOnce_ = true;
+    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - opt_.started;
+    fprintf(stderr, "first frame drawn after %.1f ms\n", ms.count());
+}
+
 void Host::takeScreenshots() {
     for (Shot& s : shots_) {
         if (s.done || s.frame > frame_) continue;
@@ -336,6 +348,7 @@ void Host::takeScreenshots() {
             }
         }
         drawInto(*renderer_);
+        noteFrameDrawn();
         if (renderer_->savePng(s.path)) eng::log("screenshot: %s at %s s", s.path.c_str(), formatFrameTime(frame_).c_str());
         else failed_ = true;
     }
@@ -418,6 +431,7 @@ void Host::loopWindow() {
         if (ran > 0 && !minimized) {
             drawInto(*renderer_);
             renderer_->present();  // waits for vsync where there is one
+            noteFrameDrawn();
         } else {
             SDL_Delay(1);
         }

@@ -1,6 +1,7 @@
 // The desktop program's command line.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct Options {
     std::string endpoint;
     bool demo = false;
     bool help = false;
+    // When main() began; the first drawn frame is reported against it.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::time_point::min();
 };
 
 // Fills `out` from argv. Returns "" on success, else one line saying what

@@ -1,16 +1,19 @@
 // Bright Beaker Playroom on the desktop.
+#include <chrono>
 #include <cstdio>
 
 #include "host/HostApp.h"
 #include "host/Options.h"
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();  // before anything else, for the start-up time
     host::Options options;
     const std::string error = host::parseOptions(argc, argv, options);
     if (!error.empty()) {
         fprintf(stderr, "brightbeaker: %s\n", error.c_str());
         return 2;
     }
+    options.started = started;
     if (options.help) {
         fputs(host::usageText().c_str(), stdout);
         return 0;

@@ -1,0 +1,110 @@
+// Going round the level list, the equipment and the instruction and back
+// must not pile anything up: live engine objects, cached pictures, timers and
+// running actions are the same after the fiftieth round as after the tenth.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "Driver.h"
+#include "engine/Action.h"
+#include "engine/Base.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "engine/Sprite.h"
+
+#include "ConclusionScreen.h"
+#include "GameState.h"
+#include "LevelScreen.h"
+#include "MainScreen.h"
+#include "ScrollLayer.h"
+
+using bbtest::design;
+using bbtest::Driver;
+
+namespace {
+
+struct Holdings {
+    long objects = 0;
+    size_t pictures = 0, timers = 0, actions = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const Holdings& h) {
+    return os << h.objects << " objects, " << h.pictures << " pictures, " << h.timers << " timers, " << h.actions
+              << " actions";
+}
+
+Holdings holdings() {
+    eng::AutoreleasePool::drain();  // what only waits for the end of the frame is not held
+    eng::Director* d = eng::Director::get();
+    return {eng::Ref::liveCount(), eng::TextureCache::get()->size(), d->getScheduler()->pendingCount(),
+            d->getActionManager()->runningCount()};
+}
+
+// Launch to the level list at page 1, slide-in finished.
+void reachLevelList(Driver& d) {
+    d.launch();
+    d.advance(4.2);
+    ASSERT_EQ(d.sceneName(), "MainScreen");
+    d.tap(d.find<MainScreen>()->playButton());
+    d.advance(5.5 + 1.6);
+    ASSERT_EQ(d.sceneName(), "LevelScreen");
+}
+
+// Level 1, its equipment, its instruction, Back to the level list; every
+// round takes the same frames, so the leaves in flight match at the end.
+void goRound(Driver& d) {
+    d.tap(design(512, 409));
+    d.advance(0.6);
+    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
+    d.advance(0.5);
+    d.tap(design(937.26f, 686.37f));
+    d.advance(0.4);
+    ASSERT_EQ(d.sceneName(), "ConclusionScreen");
+    ASSERT_FALSE(d.find<ConclusionScreen>()->isConclusionMode());
+    d.advance(2.1);
+    d.back();
+    d.advance(1.0 + 2.0);
+    ASSERT_EQ(d.sceneName(), "LevelScreen");
+    ASSERT_EQ(d.find<LevelScreen>()->scroller()->currentPage(), 1);
+}
+
+TEST(NoGrowth, FiftyRoundsToTheInstructionAndBackHoldNothingMore) {
+    Driver d;
+    ASSERT_NO_FATAL_FAILURE(reachLevelList(d));
+    Holdings afterTen, afterFifty;
+    for (int round = 1; round <= 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(goRound(d));
+        if (round == 10) afterTen = holdings();
+    }
+    afterFifty = holdings();
+    EXPECT_EQ(RunningPhase, 1) << "Back from the instruction records nothing";
+
+    SCOPED_TRACE(::testing::Message() << "after 10: " << afterTen << "; after 50: " << afterFifty);
+    EXPECT_GT(afterTen.objects, 0) << "the counter sees the scene";
+    EXPECT_LE(afterFifty.objects, afterTen.objects);
+    EXPECT_EQ(afterFifty.pictures, afterTen.pictures);
+    EXPECT_EQ(afterFifty.timers, afterTen.timers);
+    EXPECT_EQ(afterFifty.actions, afterTen.actions);
+}
+
+// The counter itself: objects count while alive, whichever way they die.
+TEST(NoGrowth, LiveCountFollowsCreationAndRelease) {
+    Driver d;
+    eng::AutoreleasePool::drain();
+    const long before = eng::Ref::liveCount();
+    eng::Node* kept = eng::Node::create();
+    kept->retain();
+    eng::Node* parent = eng::Node::create();
+    parent->retain();
+    parent->addChild(eng::Node::create());
+    EXPECT_EQ(eng::Ref::liveCount(), before + 3);
+    eng::AutoreleasePool::drain();
+    EXPECT_EQ(eng::Ref::liveCount(), before + 3) << "retained objects outlive the pool";
+    parent->release();
+    EXPECT_EQ(eng::Ref::liveCount(), before + 1) << "a parent takes its child along";
+    kept->release();
+    EXPECT_EQ(eng::Ref::liveCount(), before);
+}
+
+}  // namespace
