@@ -47,6 +47,7 @@ void AudioEngine::setDevice(std::unique_ptr<AudioDevice> device) {
     device_ = device ? std::move(device) : makeSilentAudioDevice();
     musicVolume_ = effectsVolume_ = 1;
     music_.clear();
+    reportedMissing_.clear();
     paused_ = false;
     device_->setMusicVolume(musicVolume_);
     device_->setEffectsVolume(effectsVolume_);
@@ -60,10 +61,11 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     music_ = file;
     if (path.empty()) {
         device_->stopMusic();
-        log("audio: no music file \"%s\"", file.c_str());
+        // A button sound played on every tap must not flood the log.
+        if (reportedMissing_.insert(file).second) log("audio: no music file \"%s\"", file.c_str());
         return;
     }
-    if (!device_->playMusic(path, loop)) log("audio: cannot play music \"%s\"", file.c_str());
+    device_->playMusic(path, loop);
 }
 
 void AudioEngine::stopBackgroundMusic() {
@@ -87,11 +89,11 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     records_.push_back({AudioRecord::EffectPlay, file, id, loop, 0, path.empty()});
     if (path.empty()) {
         trace("effect-play", {{"file", file}, {"id", id}, {"loop", loop}, {"missing", true}});
-        log("audio: no sound file \"%s\"", file.c_str());
+        if (reportedMissing_.insert(file).second) log("audio: no sound file \"%s\"", file.c_str());
         return id;
     }
     trace("effect-play", {{"file", file}, {"id", id}, {"loop", loop}});
-    if (!device_->playEffect(id, path, loop)) log("audio: cannot play sound \"%s\"", file.c_str());
+    device_->playEffect(id, path, loop);
     return id;
 }
 

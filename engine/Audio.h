@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace eng {
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
-    // Full path of an existing file; false when it cannot be decoded.
+    // Full path of an existing file; false when it cannot be decoded. A device
+    // that fails logs why itself, once per file; the engine adds nothing.
     virtual bool playMusic(const std::string& path, bool loop) = 0;
     virtual void stopMusic() = 0;
     virtual void setMusicVolume(float v) = 0;  // 0..1
@@ -57,7 +59,8 @@ public:
     float getBackgroundMusicVolume() const { return musicVolume_; }
     const std::string& currentMusic() const { return music_; }  // "" after stop
 
-    // A missing file logs one line and returns an id that stops nothing.
+    // A missing file logs one line (the first time it is asked for) and
+    // returns an id that stops nothing.
     unsigned playEffect(const std::string& file, bool loop = false);
     void stopEffect(unsigned id);  // 0, unknown or finished ids do nothing
     void stopAllEffects();
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioRecord> records_;
     std::string music_;
+    std::set<std::string> reportedMissing_;  // one log line per missing file and device
     unsigned nextId_ = 1;
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool paused_ = false;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/Renderer.h"
@@ -133,7 +135,10 @@ ParticleSystem* ParticleSystem::create(const std::string& file) {
     std::string error;
     ParticleConfig config;
     if (!loadPlistAsset(file, root, error) || !ParticleConfig::fromPlist(root, file, config, error)) {
-        log("particles: no system from %s", error.c_str());
+        // The game asks for a burst at every step: one line per broken file
+        // (and fault, and asset folder) is enough.
+        static std::set<std::string> reported;
+        if (reported.insert(Assets::root() + '\n' + error).second) log("particles: no system from %s", error.c_str());
         return nullptr;
     }
     return createWithConfig(config, file);

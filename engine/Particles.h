@@ -43,7 +43,8 @@ struct ParticleConfig {
 
 class ParticleSystem : public Node {
 public:
-    // Null (after one log line) when the file is missing or broken.
+    // Null when the file is missing or broken, after one log line the first
+    // time that file fails that way.
     static ParticleSystem* create(const std::string& file);
     // From an already read description (tests, generated effects).
     static ParticleSystem* createWithConfig(const ParticleConfig& config, const std::string& name);

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -25,7 +26,8 @@ public:
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);
-        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+        for (auto& [path, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -33,8 +35,11 @@ public:
 
     bool playMusic(const std::string& path, bool loop) override {
         stopMusic();
+        if (undecodableMusic_.count(path)) return false;
         music_ = Mix_LoadMUS(path.c_str());
         if (!music_) {
+            // Said once: the menu music is asked for again on many Back keys.
+            undecodableMusic_.insert(path);
             log("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
             return false;
         }
@@ -135,17 +140,17 @@ private:
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) {
-            log("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
-            return nullptr;
-        }
+        // A broken file is remembered as null: a click played on every tap
+        // is neither decoded nor reported again.
         chunks_[path] = chunk;
+        if (!chunk) log("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
         return chunk;
     }
 
     std::vector<Slot> slots_;
     unsigned long long order_ = 0;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be decoded
+    std::set<std::string> undecodableMusic_;
     Mix_Music* music_ = nullptr;
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool paused_ = false;
