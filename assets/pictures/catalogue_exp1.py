@@ -1,9 +1,12 @@
 """Experiment 1: water rises into an upside-down bottle when the balloon is pulled.
 
-Layout it has to match (design points): bottle halves at (512, 549), balloon at
-(762, 528) cut along y 588, bowl at (535, 337) with the water surface at y 337
-and the fill standing on y 237, upside-down bottle at (536, 498) reaching into
-that water, jug pouring at (755, 435) with its stream at (623, 368).
+Layout it has to match (design points): bottle halves at (512, 549), cut where
+the cutter's saw stroke ends (y 527), balloon at (762, 528) cut along y 588,
+bowl at (535, 337) with the water surface at y 337 and the fill standing on
+y 237, upside-down bottle at (536, 498) reaching into that water with its
+balloon skin under the pinching hand at (548, 639) (scale 0.8, raised 28, 45
+and 67 by the pulls), jug at (755, 435) pouring from its spout into the
+stream at (623, 368).
 """
 
 import icons as I
@@ -11,7 +14,7 @@ from svgkit import (Icon, circ, clip, ell, g, lin, line, path, place, rad, radst
                     shine, stroke_path, tint)
 
 WATER = I.WATER
-COLOUR_WATER = "#ffc93a"
+COLOUR_WATER = "#ffc21f"
 
 # tools in panel order: 1 bowl, 2 cutter, 3 balloon, 4 plastic bottle, 5 jug, 6 food colour
 TOOLS = [
@@ -24,7 +27,10 @@ TOOLS = [
 ]
 
 BOTTLE_W, BOTTLE_H = 56, 220
-CUT = 70  # icon units from the bottom of the bottle
+# Icon units from the bottom of the bottle. The halves are fitted into 130 x 370
+# at scale 1.645 with the bottom at design y 368, so 97 puts the cut line on
+# design y 527, where the cutter's stroke ends.
+CUT = 97
 
 
 def upright_bottle(part, balloon=False):
@@ -43,7 +49,8 @@ def bowl_back():
 
 
 def bowl_front():
-    s = path(bowl_shape() + " Q200 80 10 40 Z", I.GLASS, "none", 0, op=0.3)
+    # a light tint only: a thicker one turns the yellow water behind it beige
+    s = path(bowl_shape() + " Q200 80 10 40 Z", I.GLASS, "none", 0, op=0.12)
     s += stroke_path(bowl_shape(), I.GLASS_EDGE, 5)
     s += stroke_path("M10 40 Q200 80 390 40", I.GLASS_EDGE, 4)
     s += stroke_path("M14 44 Q200 84 386 44", "#ffffff", 2, op=0.7)
@@ -70,26 +77,84 @@ def water_top(color, upper):
         path("M6 22 Q170 44 334 22 Q170 36 6 22 Z", tint(color, 0.5), "none", 0, op=0.6)
 
 
-def upside_bottle(level):
-    """The cut bottle standing on its neck in the bowl, balloon skin on top,
-    water inside rising with each pull."""
-    whole = I.bottle(BOTTLE_W, BOTTLE_H, cut=CUT, part="top", balloon=True, cap=None,
-                     water=level, neck_water=True, water_color=COLOUR_WATER)
-    piece_h = BOTTLE_H - CUT + 4
-    flipped = g(whole.body, "translate(0 %g) scale(1 -1)" % piece_h)
-    icon = Icon(BOTTLE_W, piece_h, flipped)
-    return place(icon, 4, 35, 122, 331)
+# The upside-down bottle pictures: 130 x 440 centred on design (536, 498), so
+# picture y = 718 - design y and picture x = design x - 471.
+UPSIDE_W, UPSIDE_H = 130, 440
+UPSIDE_SCALE = 2.2
+UPSIDE_RIM_Y = 158      # the cut end, design y 560
+PINCH_X = 77            # under the hand's fingertips (design x 548)
+# balloon skin peak at rest and after each pull: tucked between the two
+# pinching fingers (design y 616, then raised 28, 45 and 67 with the hand)
+SKIN_PEAKS = (102, 74, 57, 35)
+# water in the bottle, as a share of the neck-to-rim length: at rest level
+# with the bowl's surface, then climbing with each pull
+UPSIDE_LEVELS = (0.12, 0.35, 0.58, 0.8)
+
+
+def skin_tent(peak_y, stretch):
+    """The red balloon skin over the cut end, pulled up into a tent whose tip
+    sits where the fingers pinch; it gets paler as it thins."""
+    rim = UPSIDE_RIM_Y
+    xl, xr = 4, UPSIDE_W - 4
+    px = PINCH_X
+    rise = rim - peak_y
+    color = tint("#ff5a6e", 0.1 * stretch)
+    d = ("M%g %g C%g %g %g %g %g %g L%g %g C%g %g %g %g %g %g Q%g %g %g %g Z" % (
+        xl, rim + 8,
+        xl + 6, rim - rise * 0.3, px - 16, peak_y + rise * 0.45, px - 5, peak_y,
+        px + 5, peak_y,
+        px + 16, peak_y + rise * 0.45, xr - 6, rim - rise * 0.3, xr, rim + 8,
+        UPSIDE_W / 2, rim + 18, xl, rim + 8))
+    s = path(d, color, shade("#ff5a6e", 0.7), 2.5)
+    # the rolled lip of the balloon gripping the rim
+    s += path("M%g %g Q%g %g %g %g L%g %g Q%g %g %g %g Z" % (
+        xl - 1, rim + 2, UPSIDE_W / 2, rim + 16, xr + 1, rim + 2, xr + 1, rim + 12,
+        UPSIDE_W / 2, rim + 26, xl - 1, rim + 12), "#ff5a6e", shade("#ff5a6e", 0.7), 2)
+    s += shine(px - 10 - rise * 0.05, peak_y + rise * 0.5, 4, max(4, rise * 0.22), 0.45, rot=20)
+    return s
+
+
+def upside_bottle(stage):
+    """The cut bottle standing on its open neck in the bowl, water inside
+    rising with each pull, the balloon skin stretched up towards the hand."""
+    level = UPSIDE_LEVELS[stage - 1]
+    ycut = BOTTLE_H - CUT
+    whole = I.bottle(BOTTLE_W, BOTTLE_H, cut=CUT, part="top", cap=None,
+                     water=(ycut - 8) * level / (BOTTLE_H - 16), neck_water=True,
+                     water_color=COLOUR_WATER, water_over=True)
+    # flip about the cut so the cut end is on top at icon y 0
+    flipped = g(whole.body, "translate(0 %g) scale(1 -1)" % ycut)
+    sc = UPSIDE_SCALE
+    body = g(flipped, "translate(%g %g) scale(%g)" % (UPSIDE_W / 2 - BOTTLE_W / 2 * sc, UPSIDE_RIM_Y, sc))
+    return body + skin_tent(SKIN_PEAKS[stage - 1], stage - 1)
+
+
+# The jug tips about its spout, so from frame 4 on the spout stays on the
+# stream's top (design (668, 440), picture (13, 85)).
+JUG_SPOUT = (45 + 110 * 0.04, 35 + 110 * 0.06)   # in frame 1, the jug upright
+POUR_SPOUT = (13, 85)
+JUG_ANGLES = (0, -20, -42, -58, -64, -40)
+JUG_TRAVEL = (0, 0.5, 0.85, 1, 1, 1)
 
 
 def jug_frame(k):
-    angles = [0, -12, -30, -48, -62, -70]
-    a = angles[k - 1]
-    s = g(place(I.jug(), 45, 35, 110, 110), "rotate(%g 100 95)" % a)
-    if k >= 3:
-        # a short stream from the spout
-        length = [0, 0, 30, 50, 60, 60][k - 1]
-        s += stroke_path("M46 %g Q30 %g 28 %g" % (95 - 20 + k * 3, 100, 100 + length), WATER, 10, op=0.85)
-        s += stroke_path("M46 %g Q30 %g 28 %g" % (95 - 20 + k * 3, 100, 100 + length), "#ffffff", 3, op=0.5)
+    a, t = JUG_ANGLES[k - 1], JUG_TRAVEL[k - 1]
+    x = JUG_SPOUT[0] + (POUR_SPOUT[0] - JUG_SPOUT[0]) * t
+    y = JUG_SPOUT[1] + (POUR_SPOUT[1] - JUG_SPOUT[1]) * t
+    jug = place(I.jug(water=k < 6), 45, 35, 110, 110)
+    return g(jug, "translate(%g %g) rotate(%g) translate(%g %g)" % (x, y, a, -JUG_SPOUT[0], -JUG_SPOUT[1]))
+
+
+def fall():
+    """The stream, 120 x 160 at design (623, 368): from the jug's spout
+    (picture (105, 8)) down to the water's surface while the jug pours
+    (design y 298, picture y 150)."""
+    d = "M105 8 C104 50 92 100 86 148"
+    s = stroke_path(d, WATER, 13, op=0.85)
+    s += stroke_path(d, "#ffffff", 3.5, op=0.55)
+    s += ell(86, 150, 18, 5, tint(WATER, 0.5), "#ffffff", 1.5, op=0.8)
+    for x, y, r in ((70, 142, 2.5), (101, 140, 2.5), (64, 148, 2)):
+        s += circ(x, y, r, tint(WATER, 0.3), "none", 0, op=0.85)
     return s
 
 
@@ -131,15 +196,13 @@ def add_exp1(add, add_obj, add_ws, tray_icon, fit):
     add("Exp1_water-top-down.png", 340, 44, "front edge of the blue water surface", lambda: water_top(WATER, False))
     add("Exp1_color-water-top-up.png", 340, 44, "front edge of the yellow water surface", lambda: water_top(COLOUR_WATER, False))
     add("Exp1_color-water-top-down.png", 340, 44, "yellow water surface (the far side)", lambda: water_top(COLOUR_WATER, True))
-    for n, level in ((1, 0.1), (2, 0.35), (3, 0.6), (4, 0.85)):
-        add("Exp1_bottle-%d.png" % n, 130, 370,
-            "the cut bottle standing upside down, balloon skin on top, yellow water inside at level %d of 4" % n,
-            lambda level=level: upside_bottle(level))
+    for n in range(1, 5):
+        add("Exp1_bottle-%d.png" % n, UPSIDE_W, UPSIDE_H,
+            "the cut bottle standing upside down, balloon skin pulled up on top, yellow water inside at level %d of 4" % n,
+            lambda n=n: upside_bottle(n))
     add("Exp1_hand.png", 110, 130, "hand pinching the balloon skin to pull it up", lambda: fit(I.pinch_hand(), 110, 130, 2))
-    add("Exp1_fall.png", 70, 160, "stream of water pouring down from the jug",
-        lambda: stroke_path("M62 6 Q40 40 30 90 T20 154", WATER, 16, op=0.85) +
-        stroke_path("M62 6 Q40 40 30 90 T20 154", "#ffffff", 4, op=0.55))
+    add("Exp1_fall.png", 120, 160, "stream of water pouring down from the jug's spout into the bowl", fall)
     add("Exp1_Yellow-drop.png", 20, 28, "a drop of yellow food colour",
         lambda: path("M10 2 Q18 14 17 18 A7 7 0 0 1 3 18 Q2 14 10 2 Z", rad("#fff3a0", "#ffb300", cx=0.4, cy=0.6), "#d98c00", 1.5))
     for k in range(1, 7):
-        add("Exp1_step (%d).png" % k, 200, 180, "jug tipping to pour water, frame %d of 6" % k, lambda k=k: jug_frame(k))
+        add("Exp1_step (%d).png" % k, 200, 180, "jug tipping about its spout to pour water, frame %d of 6" % k, lambda k=k: jug_frame(k))

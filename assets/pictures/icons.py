@@ -12,12 +12,14 @@ METAL = "#c7ced6"
 
 
 def bottle(w=60, h=150, cut=None, part="all", balloon=False, cap=None, water=0.0,
-           water_color=WATER, upside=False, neck_water=False):
+           water_color=WATER, upside=False, neck_water=False, water_over=False):
     """A clear plastic bottle standing upright, neck at the top.
 
     cut: height from the bottom (in icon units) where it is cut; part picks
     "top" (neck side) or "bottom" of the cut. water: fill level 0..1 of the
-    body. balloon: a balloon skin stretched over the cut end."""
+    body. balloon: a balloon skin stretched over the cut end. water_over: the
+    water is drawn over the plastic's tint, so a coloured liquid keeps its
+    colour instead of turning pale."""
     neck_w = w * 0.36
     sh = h * 0.22          # shoulder height
     x0, x1 = 2, w - 2
@@ -48,8 +50,12 @@ def bottle(w=60, h=150, cut=None, part="all", balloon=False, cap=None, water=0.0
             wy = h - 4 - (h - sh - 14) * water
             wat = rect(0, wy, w, h - wy, water_color, stroke="none", sw=0, op=0.75)
             wat += ell(w / 2, wy, (x1 - x0) / 2 - 2, 3.5, tint(water_color, 0.45), stroke="none", sw=0)
-        inner.append(g(wat, extra=' clip-path="%s"' % body_clip))
+        water_layer = g(wat, extra=' clip-path="%s"' % body_clip)
+        if not water_over:
+            inner.append(water_layer)
     inner.append(path(body, GLASS, GLASS_EDGE, 3, op=0.55))
+    if water > 0 and water_over:
+        inner.append(water_layer)
     inner.append(path(body, "none", GLASS_EDGE, 3))
     # ribs and label band make it read as a plastic drinks bottle
     inner.append(rect(x0 + 1, h * 0.48, x1 - x0 - 2, h * 0.16, "#7ed957", stroke="#4fa83a", sw=2,
