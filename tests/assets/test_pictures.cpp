@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -127,6 +128,126 @@ TEST_F(Pictures, ExperimentOneTableCopiesFitTheirPlaces) {
                          boxes[i].y1 < boxes[j].y0 || boxes[j].y1 < boxes[i].y0;
             EXPECT_TRUE(apart) << "table copies " << i + 1 << " and " << j + 1 << " overlap";
         }
+}
+
+// A picture read as RGBA, with its placement on the design screen (y up) so
+// pictures drawn for different sprites can be lined up.
+class Placed {
+public:
+    Placed(const std::string& file, float x, float y, float scale = 1)
+        : file_(file), x_(x), y_(y), scale_(scale) {
+        std::string path = std::string(BB_TEST_ASSET_DIR) + "/" + file;
+        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Placed() { SDL_FreeSurface(s_); }
+    Placed(const Placed&) = delete;
+    Placed& operator=(const Placed&) = delete;
+
+    bool ok() const { return s_ != nullptr; }
+    const Uint8* px(int x, int y) const { return static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4; }
+    bool solid(int x, int y) const { return px(x, y)[3] > 128; }
+    float designX(int x) const { return x_ + (x + 0.5f - s_->w / 2.f) * scale_; }
+    float designY(int y) const { return y_ + (s_->h / 2.f - y - 0.5f) * scale_; }
+
+    // Design height of the highest or lowest solid row, optionally within
+    // the picture columns [x0, x1).
+    float topY(int x0 = 0, int x1 = -1) const { return edge(true, x0, x1); }
+    float bottomY(int x0 = 0, int x1 = -1) const { return edge(false, x0, x1); }
+
+    // Whether a solid pixel lies within `reach` design units of (x, y).
+    bool solidNear(float x, float y, float reach) const {
+        for (int py = 0; py < s_->h; ++py)
+            for (int qx = 0; qx < s_->w; ++qx)
+                if (solid(qx, py) && std::hypot(designX(qx) - x, designY(py) - y) <= reach) return true;
+        return false;
+    }
+    // The first solid pixel of the top row that has any, in design units.
+    std::pair<float, float> topPoint() const {
+        for (int py = 0; py < s_->h; ++py)
+            for (int qx = 0; qx < s_->w; ++qx)
+                if (solid(qx, py)) return {designX(qx), designY(py)};
+        return {0, 0};
+    }
+
+private:
+    float edge(bool top, int x0, int x1) const {
+        if (x1 < 0) x1 = s_->w;
+        for (int i = 0; i < s_->h; ++i) {
+            const int py = top ? i : s_->h - 1 - i;
+            for (int qx = x0; qx < x1; ++qx)
+                if (solid(qx, py)) return designY(py);
+        }
+        return top ? -1e9f : 1e9f;
+    }
+
+    std::string file_;
+    float x_, y_, scale_;
+    SDL_Surface* s_ = nullptr;
+};
+
+// Experiment 1's animated pictures line up with the moves the scene makes:
+// the bottle is cut where the cutter's stroke ends, the stream leaves the
+// tipped jug's spout and lands in the bowl, the balloon skin follows the hand
+// up, and the water in the bottle is the bowl's yellow.
+TEST_F(Pictures, ExperimentOneMovesAndPicturesAgree) {
+    {
+        // the cutter slides down to design y 527; the upper half is cut there
+        Placed upper("Exp1_plasticbottle-up.png", 512, 549);
+        Placed lower("Exp1_plasticbottle-bottom.png", 512, 549);
+        ASSERT_TRUE(upper.ok() && lower.ok());
+        EXPECT_NEAR(upper.bottomY(), 527, 6);
+        EXPECT_NEAR(lower.topY(), 527, 6);
+    }
+    {
+        // the bowl's rim runs at design y 417 from x 345 to 725; the stream
+        // shows while the water surface stands at y 298
+        Placed stream("Exp1_fall.png", 623, 368);
+        ASSERT_TRUE(stream.ok());
+        const auto [topX, topY] = stream.topPoint();
+        for (int frame : {4, 5}) {
+            Placed jug("Exp1_step (" + std::to_string(frame) + ").png", 755, 435);
+            ASSERT_TRUE(jug.ok());
+            EXPECT_TRUE(jug.solidNear(topX, topY, 8)) << "frame " << frame << " pours from elsewhere";
+        }
+        EXPECT_GT(topY, 417.f) << "the stream starts below the rim";
+        EXPECT_GT(topX, 345.f);
+        EXPECT_LT(topX, 725.f);
+        EXPECT_LT(stream.bottomY(), 310.f) << "the stream stops short of the water";
+    }
+    {
+        // the pinching hand (110 x 130 at scale 0.8) rises with each pull;
+        // the skin's peak stays between its fingertips and its palm
+        Placed rest("Exp1_hand.png", 548, 639, 0.8f);
+        ASSERT_TRUE(rest.ok());
+        const float fingertips = rest.bottomY();
+        const struct { const char* bottle; float handUp; } stages[] = {
+            {"Exp1_bottle-1.png", 0}, {"Exp1_bottle-2.png", 28}, {"Exp1_bottle-3.png", 45}, {"Exp1_bottle-4.png", 67}};
+        for (const auto& st : stages) {
+            Placed bottle(st.bottle, 536, 498);
+            ASSERT_TRUE(bottle.ok()) << st.bottle;
+            const float peak = bottle.topY();
+            EXPECT_GE(peak, fingertips + st.handUp) << st.bottle << ": the skin does not reach the fingers";
+            EXPECT_LE(peak, fingertips + st.handUp + 30) << st.bottle << ": the skin pokes through the hand";
+            EXPECT_LT(bottle.bottomY(), 337.f) << st.bottle << ": the neck is out of the water";
+        }
+    }
+    {
+        // yellow, not the pale beige of water seen through the plastic: near
+        // the full bottle's centre and in the bowl's coloured water alike
+        Placed bottle("Exp1_bottle-4.png", 536, 498);
+        Placed bowl("Exp1_color-water-fill.png", 533, 237);
+        ASSERT_TRUE(bottle.ok() && bowl.ok());
+        for (const Uint8* c : {bottle.px(65, 300), bowl.px(165, 60)}) {
+            const int r = c[0], g = c[1], b = c[2], a = c[3];
+            EXPECT_GT(r, 200);
+            EXPECT_GT(g, 140);
+            EXPECT_LT(b, 120) << "rgb " << r << " " << g << " " << b;
+            EXPECT_GT(a, 128);
+        }
+    }
 }
 
 }  // namespace
