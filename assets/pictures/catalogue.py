@@ -345,10 +345,13 @@ def warning_popup():
     s += rect(66, 50, 8, 28, "#3a2a1a", rx=3, stroke="none", sw=0) + circ(70, 88, 5, "#3a2a1a", "none", 0)
     s += poly([(w - 70, 30), (w - 30, 98), (w - 110, 98)], "#ffd21f", "#e08a00", 5)
     s += rect(w - 74, 50, 8, 28, "#3a2a1a", rx=3, stroke="none", sw=0) + circ(w - 70, 88, 5, "#3a2a1a", "none", 0)
+    # a white badge on the top rim: the red "WARNING" title is written there
+    # (centred 14 below the card's top) and cannot be read on the orange
+    s += rect(222, 1, 156, 27, "#ffffff", rx=13, stroke="#ff3b30", sw=3)
     return s
 
 
-add("Warning-popup-Blank.png", 600, 380, "cream popup card with an orange rim and two yellow warning triangles at the top corners, room for the warning text", warning_popup)
+add("Warning-popup-Blank.png", 600, 380, "cream popup card with an orange rim, a white title badge on the top rim and two yellow warning triangles at the top corners, room for the warning text", warning_popup)
 
 
 def conclusion_panel():
