@@ -1,8 +1,11 @@
 #include "ScrollLayer.h"
 
+#include <cmath>
+
 #include "DesignSpace.h"
 #include "GameState.h"
 #include "ZELScrollingMenuNew.h"
+
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -124,6 +127,7 @@ bool ScrollLayer::onTouchBegan(Touch* touch) {
 void ScrollLayer::onTouchMoved(Touch* touch) {
     if (isOpenMultiLanguage || dragState_ != kDragging) return;
     const Vec2 p = toParent(touch);
+    if (!std::isfinite(p.x)) return;  // squeezed flat: the finger has no place on the strip
     setPosition(pagePosition(currentPage_).x + (p.x - dragStartX_), 0);
 }
 
@@ -131,7 +135,8 @@ void ScrollLayer::onTouchEnded(Touch* touch) {
     if (isOpenMultiLanguage) return;
     const Vec2 p = toParent(touch);
     if (dragState_ == kDragging) {
-        const int d = static_cast<int>(p.x) - dragStartX_;
+        // With no place for the finger (a 0 % squeeze) the strip only settles.
+        const int d = std::isfinite(p.x) ? static_cast<int>(p.x) - dragStartX_ : 0;
         const int s = pageWidth_ / 6;
         if (d < -s && currentPage_ < itemCount_) {
             moveToNextPage();

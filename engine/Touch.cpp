@@ -101,10 +101,10 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int
         auto it = down_.find(id);
         if (phase == TouchPhase::Began || it == down_.end()) {
             if (it != down_.end()) {
-                // A second begin for an id that is down: start it afresh.
-                claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
-                                             [id = id](const Claim& c) { return c.touchId == id; }),
-                              claims_.end());
+                // A second begin for an id that is down: the platform lost the
+                // end of the old touch. Its claimers hear it cancelled (a menu
+                // would otherwise track it for ever), then it starts afresh.
+                cancelClaims(id, &it->second.touch);
             }
             Down& d = down_[id];
             d.touch.setTouchInfo(id, loc, true);
@@ -176,6 +176,24 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int
                                          [id = id](const Claim& c) { return c.touchId == id; }),
                           claims_.end());
             down_.erase(id);
+        }
+    }
+}
+
+void TouchDispatcher::cancelClaims(int id, Touch* touch) {
+    std::vector<Claim> lost;
+    for (const Claim& c : claims_)
+        if (c.touchId == id) lost.push_back(c);
+    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [id](const Claim& c) { return c.touchId == id; }),
+                  claims_.end());
+    for (const Claim& c : lost) {
+        if (blocked_) break;
+        // Only claimers still registered under the same registration.
+        for (const Single& s : singles_) {
+            if (s.h == c.h && s.order == c.order) {
+                s.h->onTouchCancelled(touch);
+                break;
+            }
         }
     }
 }

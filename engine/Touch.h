@@ -82,6 +82,8 @@ private:
     struct Claim { int touchId; SingleTouchHandler* h; unsigned long long order; bool swallows; };
     struct Down { Touch touch; bool swallowed = false; };
     bool isRegistered(const Single& s) const;
+    // Drops the claims on touch `id`, telling each claimer it was cancelled.
+    void cancelClaims(int id, Touch* touch);
     bool isSetHandler(const Layer* l) const;
     std::vector<Single> singles_;  // sorted: priority ascending, newest first among equals
     std::vector<Layer*> setHandlers_;

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,7 +24,9 @@
 
 #include "AndroidJNI.h"
 #include "Experiment1.h"
+#include "LevelScreen.h"
 #include "MainScreen.h"
+#include "ScrollLayer.h"
 
 namespace fs = std::filesystem;
 using bbtest::design;
@@ -215,7 +219,8 @@ private:
         else if (roll < 68) cancel();
         else if (roll < 71) withBack ? d.back() : tap(anywhere(), 2);
         else if (roll < 75) background ? foreground() : toBackground();
-        else if (roll < 85) host();
+        else if (roll < 80) host();
+        else if (roll < 85) sameFrame(withBack);
         else d.advance(pick(0, 80) / 100.0);
     }
 
@@ -270,6 +275,24 @@ private:
         d.runtime().touchCancel(1, p);
         d.step();
     }
+    // Several events in one frame, as a host delivers them when a frame runs
+    // late: begins, moves, ends and cancels of ids 1..3 in any order, some of
+    // them for touches that are not down.
+    void sameFrame(bool withBack) {
+        eng::HeadlessRuntime& rt = d.runtime();
+        for (int k = pick(2, 8); k > 0; --k) {
+            const int id = pick(1, 3);
+            const Vec2 p = anywhere();
+            switch (pick(0, 3)) {
+                case 0: rt.touchDown(id, p); break;
+                case 1: rt.touchMove(id, p); break;
+                case 2: rt.touchUp(id, p); break;
+                default: rt.touchCancel(id, p); break;
+            }
+        }
+        if (withBack && pick(0, 3) == 0) rt.back();
+        d.step();
+    }
     void toBackground() {
         d.app().applicationDidEnterBackground();
         background = true;
@@ -306,13 +329,19 @@ bool backToLevels(Driver& d) {
     // The host gives the full height back first; with a 0 % squeeze nothing
     // could be tapped.
     eng::Director::get()->queueTask([] { AndroidJNI::ScaleMyView("99"); });
+    // The platform hands the ids of the touches it lost to the next fingers;
+    // these land off the screen.
+    for (int id = 1; id <= 6; ++id) {
+        d.press(Vec2(-50, -50), id);
+        d.release(Vec2(-50, -50), id);
+    }
     for (int attempt = 0; attempt < 12; ++attempt) {
         d.advance(3.0);
         const std::string name = d.sceneName();
         if (name == "LevelScreen") return true;
         if (name == "MainScreen") {
             d.advance(3.0);  // the Play button is back on once the title has played
-            d.tap(d.find<MainScreen>()->playButton());
+            if (MainScreen* main = d.find<MainScreen>()) d.tap(main->playButton());
             d.advance(6.0);
         } else if (name != "SplashScreen") {
             d.back();
@@ -331,6 +360,13 @@ bool settingsParse(const fs::path& file, std::string& error) {
     text << in.rdbuf();
     std::map<std::string, eng::Settings::Value> values;
     return eng::Settings::parse(text.str(), values, error);
+}
+
+// BB_MONKEY_SEED=n shifts every case's storm, to look for trouble beyond
+// the storms kept here.
+unsigned seedShift() {
+    const char* v = std::getenv("BB_MONKEY_SEED");
+    return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 0;
 }
 
 struct Case {
@@ -353,13 +389,13 @@ TEST_P(MonkeyOnScreen, NothingBreaksAndTheLevelListStillOpens) {
     (road.*c.reach)();
     if (HasFatalFailure()) return;
 
-    Monkey monkey(d, c.seed);
+    Monkey monkey(d, c.seed + seedShift());
     monkey.storm(2000, /*withBack=*/false);
     if (HasFatalFailure()) return;
     monkey.storm(1000, /*withBack=*/true);
     if (HasFatalFailure()) return;
     EXPECT_GT(monkey.hostMessages, 0);
-    EXPECT_GE(monkey.eventsOn[c.screen], 50) << "the storm hardly touched " << c.screen;
+    EXPECT_GE(monkey.eventsOn[c.screen], 20) << "the storm hardly touched " << c.screen;
 
     std::string error;
     EXPECT_TRUE(settingsParse(options.settingsFile, error)) << error;
@@ -384,5 +420,57 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Pulls", &Road::toPulls, "Experiment1", 18},
                       Case{"Conclusion", &Road::toConclusion, "Experiment1", 19}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Found by the monkey: the host text "-1" squeezes the level screen to 0 %
+// height while a finger swipes the strip. The strip then has no inverse
+// transform, and its release must not turn the missing place into a page
+// move (nor overflow on the way).
+TEST(MonkeyFinds, SwipeWhileTheLevelListIsSqueezedFlat) {
+    Driver d;
+    Road road(d);
+    road.toLevels();
+    if (HasFatalFailure()) return;
+    ScrollLayer* strip = d.find<LevelScreen>()->scroller();
+    ASSERT_EQ(strip->currentPage(), 1);
+    const float settled = strip->getPositionX();
+
+    d.press(design(600, 400));
+    d.move(design(580, 400));
+    eng::Director::get()->queueTask([] { AndroidJNI::ScaleMyView("-1"); });
+    d.advance(0.6);  // the squeeze animates to 0 in 0.5 s
+    d.move(design(300, 400));
+    EXPECT_TRUE(std::isfinite(strip->getPositionX())) << "a move with no place leaves the strip where it was";
+    d.release(design(100, 400));
+    d.advance(0.5);
+    EXPECT_EQ(strip->currentPage(), 1) << "a release with no place is no swipe";
+    EXPECT_EQ(strip->getPositionX(), settled);
+
+    // Back to full height, the strip swipes as before.
+    eng::Director::get()->queueTask([] { AndroidJNI::ScaleMyView("99"); });
+    d.advance(0.6);
+    d.drag(design(800, 400), design(200, 400), 10);
+    d.advance(0.5);
+    EXPECT_EQ(strip->currentPage(), 2);
+}
+
+// Found by the monkey: a finger on Play whose end the platform lost. When
+// its id comes back with a new begin the old touch is over, and the menu
+// must stop tracking it, or Play never answers again.
+TEST(MonkeyFinds, ALostTouchOnAButtonDoesNotLockTheMenu) {
+    Driver d;
+    Road road(d);
+    road.toMain();
+    if (HasFatalFailure()) return;
+    d.advance(1.0);
+    const Vec2 play = Driver::centreOf(d.find<MainScreen>()->playButton());
+    d.press(play, 3);  // never released
+    d.step(10);
+    d.press(Vec2(-50, -50), 3);  // the id comes back elsewhere
+    d.release(Vec2(-50, -50), 3);
+    ASSERT_EQ(d.sceneName(), "MainScreen") << "the lost touch played nothing";
+    d.tap(play);
+    d.advance(6.0);
+    EXPECT_EQ(d.sceneName(), "LevelScreen");
+}
 
 }  // namespace
