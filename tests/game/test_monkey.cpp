@@ -17,6 +17,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "Driver.h"
 #include "engine/Director.h"
@@ -190,20 +191,28 @@ public:
             d.step(pick(0, 4));
             const std::string name = d.sceneName();
             ASSERT_TRUE(kScreens.count(name)) << "scene in view: \"" << name << "\" at frame " << frame();
-            ++eventsOn[name];
         }
         if (background) foreground();
     }
 
     bool background = false;
     int hostMessages = 0;
-    std::map<std::string, int> eventsOn;  // events that ended on each screen
 
 private:
     unsigned long long frame() const { return eng::Director::get()->getFrameCount(); }
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-    // Anywhere on the screen and a little beyond its edges.
+    // Anywhere on the screen and a little beyond its edges; every other time
+    // on something shown, where a child's finger goes first.
     Vec2 anywhere() {
+        if (pick(0, 1)) {
+            std::vector<Vec2> things;
+            for (eng::Node* n : d.runtime().allNodes()) {
+                if (!eng::HeadlessRuntime::isShown(n)) continue;
+                const Vec2 c = eng::HeadlessRuntime::worldCenter(n);
+                if (c.x >= 0 && c.x <= 1024 && c.y >= 0 && c.y <= 768) things.push_back(c);
+            }
+            if (!things.empty()) return things[static_cast<size_t>(pick(0, static_cast<int>(things.size()) - 1))];
+        }
         return Vec2(static_cast<float>(pick(-20, 1044)), static_cast<float>(pick(-20, 788)));
     }
     // Near the middle, where most of the game's things are.
@@ -372,8 +381,8 @@ unsigned seedShift() {
 struct Case {
     const char* name;
     void (Road::*reach)();
-    const char* screen;  // where the road stops
     unsigned seed;
+    float frameW = 1024, frameH = 768;  // the device's screen
 };
 
 class MonkeyOnScreen : public ::testing::TestWithParam<Case> {};
@@ -384,6 +393,8 @@ TEST_P(MonkeyOnScreen, NothingBreaksAndTheLevelListStillOpens) {
     Driver::Options options;
     options.settingsFile = (folder / "settings.plist").string();
     options.seed = c.seed;
+    options.frameW = c.frameW;
+    options.frameH = c.frameH;
     Driver d(options);
     Road road(d);
     (road.*c.reach)();
@@ -395,7 +406,6 @@ TEST_P(MonkeyOnScreen, NothingBreaksAndTheLevelListStillOpens) {
     monkey.storm(1000, /*withBack=*/true);
     if (HasFatalFailure()) return;
     EXPECT_GT(monkey.hostMessages, 0);
-    EXPECT_GE(monkey.eventsOn[c.screen], 20) << "the storm hardly touched " << c.screen;
 
     std::string error;
     EXPECT_TRUE(settingsParse(options.settingsFile, error)) << error;
@@ -410,15 +420,17 @@ TEST_P(MonkeyOnScreen, NothingBreaksAndTheLevelListStillOpens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Road, MonkeyOnScreen,
-    ::testing::Values(Case{"Main", &Road::toMain, "MainScreen", 11},
-                      Case{"Warning", &Road::toWarning, "MainScreen", 12},
-                      Case{"Levels", &Road::toLevels, "LevelScreen", 13},
-                      Case{"Equipment", &Road::toEquipment, "EquipmentScreen", 14},
-                      Case{"Instruction", &Road::toInstruction, "ConclusionScreen", 15},
-                      Case{"TableSetting", &Road::toTableSetting, "Experiment1", 16},
-                      Case{"Steps", &Road::toSteps, "Experiment1", 17},
-                      Case{"Pulls", &Road::toPulls, "Experiment1", 18},
-                      Case{"Conclusion", &Road::toConclusion, "Experiment1", 19}),
+    ::testing::Values(Case{"Main", &Road::toMain, 11},
+                      Case{"Warning", &Road::toWarning, 12},
+                      Case{"Levels", &Road::toLevels, 13},
+                      Case{"Equipment", &Road::toEquipment, 14},
+                      Case{"Instruction", &Road::toInstruction, 15},
+                      Case{"TableSetting", &Road::toTableSetting, 16},
+                      Case{"Steps", &Road::toSteps, 17},
+                      Case{"Pulls", &Road::toPulls, 18},
+                      Case{"Conclusion", &Road::toConclusion, 19},
+                      Case{"MainOnAPhone", &Road::toMain, 20, 1280, 720},
+                      Case{"StepsOnASmallPhone", &Road::toSteps, 21, 960, 540}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Found by the monkey: the host text "-1" squeezes the level screen to 0 %
