@@ -1,0 +1,213 @@
+// The real program, headless, with everything bad at once: a damaged
+// settings file, broken pictures, sounds and particle description, no
+// network, and a seeded storm of input events and garbage host messages.
+// It must run to its end, report each broken file once and leave a
+// settings store that parses.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/LoopbackServer.h"
+#include "engine/Settings.h"
+#include "host/HostApp.h"
+
+#ifndef BB_HOST_BINARY
+#error "BB_HOST_BINARY must name the program under test"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+int linesWith(const std::string& text, const std::string& part) {
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+fs::path buildAssets() {
+    if (const char* env = std::getenv("BB_ASSETS"); env && *env) return env;
+    return BB_TEST_ASSET_DIR;
+}
+
+struct Result {
+    int code = -1;
+    std::string err;
+};
+
+// Runs the program with no sound device, stdin closed, standard error kept.
+Result run(const fs::path& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {BB_HOST_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string errPath = (dir / "stderr.txt").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open("/dev/null", O_WRONLY);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        execv(cargv[0], cargv.data());
+        _exit(127);
+    }
+    Result r;
+    int status = 0;
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
+        if (waited > 120000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the program did not end within 120 s";
+            break;
+        }
+        usleep(20000);
+    }
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.err = readFile(errPath);
+    return r;
+}
+
+// A child and a confused host for `seconds` of run time: fingers 0..3 down,
+// moving, up and cancelled (some never lifted, some lifted twice), anywhere
+// on and off a 1024 x 768 frame, and now and then a tap where the road leads
+// on; Back; background trips; host messages with texts that are not numbers
+// or do not fit an int.
+std::string storm(unsigned seed, double seconds) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const char* const texts[] = {"", "abc", "-1", "99999999999999999999", "  42xyz", "89", "+", "-0", "1e9", "99"};
+    std::ostringstream s;
+    s << "seed " << seed << "\n";
+    bool background = false;
+    for (double t = 2.5; t < seconds - 0.5; t += pick(1, 12) / 60.0) {
+        const int roll = pick(0, 99);
+        s << "at " << t << " ";
+        if (roll < 25) {
+            // A tap where the road leads on: Play, the level button, Next.
+            static const int aims[][2] = {{530, 499}, {512, 359}, {937, 82}};
+            const int* a = aims[pick(0, 2)];
+            const int id = pick(0, 3);
+            s << "down " << id << " " << a[0] << " " << a[1] << "\n";
+            t += 0.05;
+            s << "at " << t << " up " << id << " " << a[0] << " " << a[1] << "\n";
+        } else if (roll < 70) {
+            static const char* const kinds[] = {"down", "move", "move", "up", "cancel"};
+            s << kinds[pick(0, 4)] << " " << pick(0, 3) << " " << pick(-30, 1054) << " " << pick(-30, 798) << "\n";
+        } else if (roll < 74) {
+            s << "back\n";
+        } else if (roll < 78) {
+            s << (background ? "foreground" : "background") << "\n";
+            background = !background;
+        } else if (roll < 90) {
+            s << "host ScaleMyView " << texts[pick(0, static_cast<int>(std::size(texts)) - 1)] << "\n";
+        } else {
+            s << (pick(0, 1) ? "host isAdColonyAdAvailable" : "host AdColonyVideoShown") << "\n";
+        }
+    }
+    if (background) s << "at " << seconds - 0.4 << " foreground\n";
+    return s.str();
+}
+
+class BadHostInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/bbbadhostXXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+};
+
+TEST_F(BadHostInput, EverythingBadAtOnceStillRunsToTheEnd) {
+    if (!host::gameLinked()) GTEST_SKIP() << "the game is not linked into this build";
+    // The build's assets, some of them broken.
+    const fs::path assets = dir_ / "assets";
+    fs::create_directories(assets);
+    const std::map<std::string, std::string> broken = {
+        {"MainScreen_bg_Ipad.png", "not a picture at all"},
+        {"Screen 1.mp3", "not a sound"},
+        {"Other button.mp3", std::string("\xff\xfb\x90\x00 half a frame", 17)},
+        {"LeafEventParticle.plist", "<plist><dict><key>maxParticles"},
+    };
+    for (const auto& entry : fs::directory_iterator(buildAssets())) {
+        const std::string name = entry.path().filename().string();
+        if (!broken.count(name)) fs::create_symlink(fs::absolute(entry.path()), assets / name);
+    }
+    for (const auto& [name, bytes] : broken) writeFile(assets / name, bytes);
+
+    const fs::path settings = dir_ / "settings.plist";
+    const std::string damaged = "<?xml version=\"1.0\"?><plist><dict><key>isLockedView3</key><fal";
+    writeFile(settings, damaged);
+    writeFile(dir_ / "input.txt", storm(7, 40));
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(bbtest::closedLoopbackPort()) + "/collect";
+
+    Result r = run(dir_, {"--headless", "--seconds", "40", "--seed", "7", "--assets", assets.string(), "--settings",
+                          settings.string(), "--analytics-endpoint", endpoint, "--replay",
+                          (dir_ / "input.txt").string(), "--trace", (dir_ / "trace.jsonl").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string trace = readFile(dir_ / "trace.jsonl");
+
+    // The damaged store was kept aside as it was, and a sound one written.
+    EXPECT_EQ(readFile(settings.string() + ".corrupt-1"), damaged);
+    std::map<std::string, eng::Settings::Value> values;
+    std::string error;
+    EXPECT_TRUE(eng::Settings::parse(readFile(settings), values, error)) << error;
+    EXPECT_TRUE(values.count("GameLaunch"));
+
+    // Each broken file named once, wherever the log went.
+    const std::string said = r.err + trace;
+    for (const auto& [name, bytes] : broken) {
+        const int stderrLines = linesWith(r.err, name), traceLines = linesWith(trace, name);
+        EXPECT_LE(std::max(stderrLines, traceLines), 1) << name << "\n" << said;
+    }
+    EXPECT_EQ(std::max(linesWith(r.err, "is damaged"), linesWith(trace, "is damaged")), 1) << said;
+    EXPECT_GE(linesWith(trace, "\"name\":\"MainScreen\""), 1) << "the splash gave way to the main screen";
+
+    // Only the game's own screens were ever shown.
+    const std::set<std::string> screens = {"SplashScreen", "MainScreen", "LevelScreen", "EquipmentScreen",
+                                           "ConclusionScreen", "Experiment1"};
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        static const std::string kScene = "\"event\":\"scene\",\"name\":\"";
+        const size_t at = line.find(kScene);
+        if (at == std::string::npos) continue;
+        const size_t from = at + kScene.size(), to = line.find('"', from);
+        EXPECT_TRUE(screens.count(line.substr(from, to - from))) << line;
+    }
+}
+
+}  // namespace
