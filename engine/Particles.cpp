@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <set>
 
@@ -23,7 +25,17 @@ float num(const PlistValue& root, const char* key, float def = 0) {
     const PlistValue* v = root.get(key);
     if (!v) return def;
     double d = v->number(def);
-    return std::isfinite(d) ? static_cast<float>(d) : def;
+    // Beyond float's range the conversion is undefined: such a value is as
+    // good as absent.
+    return std::isfinite(d) && std::fabs(d) <= FLT_MAX ? static_cast<float>(d) : def;
+}
+
+// Whole-number keys, saturated to int.
+int whole(const PlistValue& root, const char* key, int def) {
+    const float f = num(root, key, static_cast<float>(def));
+    if (f >= 2147483647.0f) return INT_MAX;
+    if (f <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(f);
 }
 
 // The acceleration variances go by a short and a long spelling; take either.
@@ -84,7 +96,7 @@ bool ParticleConfig::fromPlist(const PlistValue& root, const std::string& name, 
     c = ParticleConfig();
     c.maxParticles = static_cast<int>(std::min<double>(max->number(0), kMaxParticlesCap));
     c.duration = num(root, "duration", -1);
-    c.emitterType = static_cast<int>(num(root, "emitterType"));
+    c.emitterType = whole(root, "emitterType", 0);
     c.life = std::max(0.0f, num(root, "particleLifespan"));
     c.lifeVar = num(root, "particleLifespanVariance");
     c.angle = num(root, "angle");
@@ -118,8 +130,8 @@ bool ParticleConfig::fromPlist(const PlistValue& root, const std::string& name, 
     color("startColorVariance", c.startColorVar);
     color("finishColor", c.endColor);
     color("finishColorVariance", c.endColorVar);
-    c.blendSrc = static_cast<int>(num(root, "blendFuncSource", 770));
-    c.blendDst = static_cast<int>(num(root, "blendFuncDestination", 771));
+    c.blendSrc = whole(root, "blendFuncSource", 770);
+    c.blendDst = whole(root, "blendFuncDestination", 771);
     if (const PlistValue* t = root.get("textureFileName")) c.texture = t->text();
     c.maxRadius = num(root, "maxRadius");
     c.maxRadiusVar = num(root, "maxRadiusVariance");

@@ -255,8 +255,9 @@ const char* const kHugeSystem = R"(<?xml version="1.0" encoding="UTF-8"?>
 <key>maxParticles</key><real>1e300</real>
 <key>particleLifespan</key><real>-5</real>
 <key>duration</key><string>forever</string>
-<key>emitterType</key><real>1e300</real>
+<key>emitterType</key><real>3e9</real>
 <key>speed</key><real>1e300</real>
+<key>blendFuncSource</key><real>-3e9</real>
 <key>startParticleSize</key><real>nan</real>
 <key>blendFuncDestination</key><real>-1e300</real>
 <key>textureFileName</key><string>../../etc/passwd</string>
