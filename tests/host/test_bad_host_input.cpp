@@ -3,6 +3,7 @@
 // network, and a seeded storm of input events and garbage host messages.
 // It must run to its end, report each broken file once and leave a
 // settings store that parses.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,7 +24,10 @@
 #include <vector>
 
 #include "support/LoopbackServer.h"
+#include "engine/Renderer.h"
+#include "engine/SdlRenderer.h"
 #include "engine/Settings.h"
+#include "engine/Sprite.h"
 #include "host/HostApp.h"
 
 #ifndef BB_HOST_BINARY
@@ -208,6 +214,48 @@ TEST_F(BadHostInput, EverythingBadAtOnceStillRunsToTheEnd) {
         const size_t from = at + kScene.size(), to = line.find('"', from);
         EXPECT_TRUE(screens.count(line.substr(from, to - from))) << line;
     }
+}
+
+// A sprite dragged while its layer is squeezed to 0 % sits at NaN; one
+// flung far away sits at huge numbers. Neither may upset the software
+// renderer, and the pictures around them are drawn as ever.
+TEST(BadDrawing, PicturesWithNoPlaceOrFarAwayAreSkipped) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    eng::Texture* tex = eng::Texture::fromSurface("test-red", red);
+    auto quad = [tex](float x0, float y0, float x1, float y1, float skew) {
+        eng::DrawQuad q{};
+        q.texture = tex;
+        q.v[0] = {x0, y0, 0, 1};
+        q.v[1] = {x1, y0 + skew, 1, 1};
+        q.v[2] = {x1, y1 + skew, 1, 0};
+        q.v[3] = {x0, y1, 0, 0};
+        q.r = q.g = q.b = q.a = 255;
+        return q;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    eng::DrawList list;
+    for (float skew : {0.0f, 3.0f}) {  // the rectangle copy and the triangles
+        list.add(quad(nan, nan, nan, nan, skew));
+        list.add(quad(0, 0, nan, 100, skew));
+        list.add(quad(-inf, 0, inf, 768, skew));
+        list.add(quad(-3e38f, -3e38f, 3e38f, 3e38f, skew));
+        list.add(quad(1e9f, 1e9f, 1e9f + 50, 1e9f + 50, skew));
+    }
+    list.add(quad(512, 384, 1024, 768, 0));  // the upper right quarter, drawn last, as ever
+    auto r = eng::SdlRenderer::createOffscreen(256, 192);
+    ASSERT_TRUE(r);
+    r->render(list, 1024, 768);
+    SDL_Surface* shot = r->readPixels();
+    ASSERT_NE(shot, nullptr);
+    auto px = [shot](int x, int y) {
+        const Uint8* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    EXPECT_EQ(px(200, 40), 0xff0000) << "the good picture";
+    SDL_FreeSurface(shot);
+    eng::AutoreleasePool::drain();
 }
 
 }  // namespace
