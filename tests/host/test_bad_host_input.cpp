@@ -177,12 +177,15 @@ TEST_F(BadHostInput, EverythingBadAtOnceStillRunsToTheEnd) {
     const fs::path settings = dir_ / "settings.plist";
     const std::string damaged = "<?xml version=\"1.0\"?><plist><dict><key>isLockedView3</key><fal";
     writeFile(settings, damaged);
-    writeFile(dir_ / "input.txt", storm(7, 40));
+    // BB_MONKEY_SEED shifts the storm, as it does the game's monkey.
+    const char* shift = std::getenv("BB_MONKEY_SEED");
+    const unsigned seed = 7 + (shift ? static_cast<unsigned>(std::strtoul(shift, nullptr, 10)) : 0);
+    writeFile(dir_ / "input.txt", storm(seed, 40));
     const std::string endpoint = "http://127.0.0.1:" + std::to_string(bbtest::closedLoopbackPort()) + "/collect";
 
-    Result r = run(dir_, {"--headless", "--seconds", "40", "--seed", "7", "--assets", assets.string(), "--settings",
-                          settings.string(), "--analytics-endpoint", endpoint, "--replay",
-                          (dir_ / "input.txt").string(), "--trace", (dir_ / "trace.jsonl").string()});
+    Result r = run(dir_, {"--headless", "--seconds", "40", "--seed", std::to_string(seed), "--assets",
+                          assets.string(), "--settings", settings.string(), "--analytics-endpoint", endpoint,
+                          "--replay", (dir_ / "input.txt").string(), "--trace", (dir_ / "trace.jsonl").string()});
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string trace = readFile(dir_ / "trace.jsonl");
 
@@ -193,13 +196,11 @@ TEST_F(BadHostInput, EverythingBadAtOnceStillRunsToTheEnd) {
     EXPECT_TRUE(eng::Settings::parse(readFile(settings), values, error)) << error;
     EXPECT_TRUE(values.count("GameLaunch"));
 
-    // Each broken file named once, wherever the log went.
-    const std::string said = r.err + trace;
-    for (const auto& [name, bytes] : broken) {
-        const int stderrLines = linesWith(r.err, name), traceLines = linesWith(trace, name);
-        EXPECT_LE(std::max(stderrLines, traceLines), 1) << name << "\n" << said;
-    }
-    EXPECT_EQ(std::max(linesWith(r.err, "is damaged"), linesWith(trace, "is damaged")), 1) << said;
+    // Each broken file named at most once in the log (the background picture
+    // is always asked for); the log goes to standard error.
+    for (const auto& [name, bytes] : broken) EXPECT_LE(linesWith(r.err, name), 1) << name << "\n" << r.err;
+    EXPECT_EQ(linesWith(r.err, "\"MainScreen_bg_Ipad.png\""), 1) << r.err;
+    EXPECT_EQ(linesWith(r.err, "is damaged"), 1) << r.err;
     EXPECT_GE(linesWith(trace, "\"name\":\"MainScreen\""), 1) << "the splash gave way to the main screen";
 
     // Only the game's own screens were ever shown.
@@ -219,7 +220,7 @@ TEST_F(BadHostInput, EverythingBadAtOnceStillRunsToTheEnd) {
 // A sprite dragged while its layer is squeezed to 0 % sits at NaN; one
 // flung far away sits at huge numbers. Neither may upset the software
 // renderer, and the pictures around them are drawn as ever.
-TEST(BadDrawing, PicturesWithNoPlaceOrFarAwayAreSkipped) {
+TEST(BadDrawing, PicturesWithNoPlaceOrFarAwayUpsetNothing) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
