@@ -227,7 +227,8 @@ private:
         else if (roll < 63) dangling();
         else if (roll < 68) cancel();
         else if (roll < 71) withBack ? d.back() : tap(anywhere(), 2);
-        else if (roll < 75) background ? foreground() : toBackground();
+        else if (roll < 74) background ? foreground() : toBackground();
+        else if (roll < 75) pick(0, 1) ? foreground() : toBackground();  // hosts repeat themselves
         else if (roll < 80) host();
         else if (roll < 85) sameFrame(withBack);
         else d.advance(pick(0, 80) / 100.0);
