@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Driver.h"
+#include "support/TempFolder.h"
 #include "support/LoopbackServer.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
@@ -32,6 +33,7 @@
 namespace fs = std::filesystem;
 using bbtest::design;
 using bbtest::Driver;
+using bbtest::TempFolder;
 using eng::Vec2;
 
 namespace {
@@ -83,22 +85,6 @@ private:
     fs::path dir_;
 };
 
-class TempFolder {
-public:
-    TempFolder() : path_(fs::temp_directory_path() / ("bbtest-bad-" + std::to_string(getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 int linesNaming(const Driver& d, const std::string& text) {
     int n = 0;
@@ -361,7 +347,7 @@ class BrokenSettingsTest : public ::testing::TestWithParam<BrokenSettings> {};
 // The store starts empty, the old file is kept aside untouched, and the
 // launch writes a sound file in its place.
 TEST_P(BrokenSettingsTest, KeptAsideAndTheGameStartsFresh) {
-    TempFolder folder;
+    TempFolder folder("bad");
     const fs::path file = folder / "settings.plist";
     writeFile(file, GetParam().bytes);
     Driver::Options options;

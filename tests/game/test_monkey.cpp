@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "support/TempFolder.h"
 #include "engine/Director.h"
 #include "engine/Settings.h"
 
@@ -33,6 +34,7 @@
 namespace fs = std::filesystem;
 using bbtest::design;
 using bbtest::Driver;
+using bbtest::TempFolder;
 using eng::Sprite;
 using eng::Vec2;
 
@@ -41,23 +43,6 @@ namespace {
 const std::set<std::string> kScreens = {"SplashScreen", "MainScreen",       "LevelScreen",
                                         "EquipmentScreen", "ConclusionScreen", "Experiment1"};
 
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& tag)
-        : path_(fs::temp_directory_path() / ("bbtest-monkey-" + tag + "-" + std::to_string(getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The normal road, as the playthrough plays it, stopping wherever a case
 // wants its storm.

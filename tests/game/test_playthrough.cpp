@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "support/TempFolder.h"
 #include "engine/Settings.h"
 
 #include "ConclusionScreen.h"
@@ -27,6 +28,7 @@
 namespace fs = std::filesystem;
 using bbtest::design;
 using bbtest::Driver;
+using bbtest::TempFolder;
 using eng::Sprite;
 using eng::Vec2;
 
@@ -38,21 +40,6 @@ const char* const kCut = "Exp6_cut it with  the cutter.mp3";
 const char* const kGently = "Exp_1_now gently pull the balloon .mp3";
 const char* const kKeepDoing = "Exp_1_keep doing it .mp3";
 
-class TempFolder {
-public:
-    TempFolder() : path_(fs::temp_directory_path() / ("bbtest-road-" + std::to_string(getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 // A child in front of the game: looks at pictures, drags them onto the
 // glowing ring, waits for the voice.
@@ -131,7 +118,7 @@ std::vector<std::string> emptySprites(Driver& d) {
 }
 
 TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
-    TempFolder folder;
+    TempFolder folder("road");
     Driver::Options options;
     options.settingsFile = (folder / "settings.plist").string();
     Driver d(options);
