@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RunProgram.h"
 #include "support/LoopbackServer.h"
 #include "engine/Renderer.h"
 #include "engine/SdlRenderer.h"
@@ -38,12 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+std::string readFile(const fs::path& p) { return bbtest::readWholeFile(p); }
 
 void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
@@ -60,46 +56,11 @@ fs::path buildAssets() {
     return BB_TEST_ASSET_DIR;
 }
 
-struct Result {
-    int code = -1;
-    std::string err;
-};
-
 // Runs the program with no sound device, stdin closed, standard error kept.
-Result run(const fs::path& dir, const std::vector<std::string>& args) {
+bbtest::ProgramResult run(const fs::path& dir, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {BB_HOST_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    const std::string errPath = (dir / "stderr.txt").string();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open("/dev/null", O_WRONLY);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::vector<char*> cargv;
-        for (std::string& a : argv) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-        execv(cargv[0], cargv.data());
-        _exit(127);
-    }
-    Result r;
-    int status = 0;
-    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
-        if (waited > 120000) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the program did not end within 120 s";
-            break;
-        }
-        usleep(20000);
-    }
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.err = readFile(errPath);
-    return r;
+    return bbtest::runProgram(argv, dir);
 }
 
 // A child and a confused host for `seconds` of run time: fingers 0..3 down,
@@ -183,7 +144,7 @@ TEST_F(BadHostInput, EverythingBadAtOnceStillRunsToTheEnd) {
     writeFile(dir_ / "input.txt", storm(seed, 40));
     const std::string endpoint = "http://127.0.0.1:" + std::to_string(bbtest::closedLoopbackPort()) + "/collect";
 
-    Result r = run(dir_, {"--headless", "--seconds", "40", "--seed", std::to_string(seed), "--assets",
+    bbtest::ProgramResult r = run(dir_, {"--headless", "--seconds", "40", "--seed", std::to_string(seed), "--assets",
                           assets.string(), "--settings", settings.string(), "--analytics-endpoint", endpoint,
                           "--replay", (dir_ / "input.txt").string(), "--trace", (dir_ / "trace.jsonl").string()});
     ASSERT_EQ(r.code, 0) << r.err;

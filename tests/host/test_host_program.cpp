@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/LoopbackServer.h"
+#include "support/RunProgram.h"
 #include "host/HostApp.h"
 
 #ifndef BB_HOST_BINARY
@@ -33,17 +34,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using Result = bbtest::ProgramResult;
+using bbtest::readWholeFile;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+std::string readFile(const fs::path& p) { return readWholeFile(p); }
 
 void writeFile(const fs::path& p, const std::string& text) {
     std::ofstream f(p, std::ios::binary);
@@ -84,46 +78,7 @@ protected:
         std::vector<std::string> argv = wrapper;
         argv.push_back(BB_HOST_BINARY);
         argv.insert(argv.end(), args.begin(), args.end());
-        const std::string outPath = at("stdout.txt"), errPath = at("stderr.txt");
-        pid_t pid = fork();
-        if (pid == 0) {
-            int in = open("/dev/null", O_RDONLY);
-            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-            if (windowed) {
-                unsetenv("SDL_VIDEODRIVER");
-                // Mesa and the X libraries keep memory to the end on purpose.
-                std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-                setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-            }
-            if (!windowed) setenv("SDL_VIDEODRIVER", "dummy", 1);
-            std::vector<char*> cargv;
-            for (std::string& a : argv) cargv.push_back(a.data());
-            cargv.push_back(nullptr);
-            execvp(cargv[0], cargv.data());
-            _exit(127);
-        }
-        Result r;
-        int status = 0;
-        // A hung program must fail the test, not the whole run.
-        for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
-            if (waited > 120000) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the program did not end within 120 s";
-                break;
-            }
-            usleep(20000);
-        }
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = readFile(outPath);
-        r.err = readFile(errPath);
-        return r;
+        return bbtest::runProgram(argv, dir_, windowed);
     }
 
     fs::path dir_;
