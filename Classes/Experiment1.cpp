@@ -31,34 +31,42 @@ bool glowsWhenHeld(int i) { return i == 1 || i == 4 || i == 5 || i == 6; }
 
 Vec2 stretch() { return Vec2(winW() / 1024.0f, winH() / 768.0f); }
 
-Sprite* addSprite(Node* parent, const char* file, float x, float y, int z, float scale = 1, bool visible = false) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(designPoint(x, y));
-    s->setScale(scale * stretch().x, scale * stretch().y);
-    s->setVisible(visible);
-    parent->addChild(s, z);
-    return s;
-}
+using E = Experiment1;
 
-// How the held sprite of each phase-2 drag step follows the finger.
-struct DragRow {
-    int copy;         // table copy held; 0 = a scene sprite marked by opacity 254
-    float right, up;  // design units from the touch point
-    bool withPickY;   // plus pickPointY
-    bool boxesMeet;   // drop when the boxes meet; otherwise when the box holds the indicator
+// Phase 2, steps 1 to 10. Table copies pulse while they wait to be taken;
+// the balloon top and the bottle are scene sprites.
+const std::vector<PickRow<E>> kPicks = {
+    {1, E::kBottle, E::kBottle, &E::takeCopy, &E::pulsingOnTheTable},
+    {2, E::kCutter, E::kCutter, &E::takeCopy, &E::pulsingOnTheTable},
+    {3, E::kBalloon, E::kBalloon, &E::takeCopy, &E::pulsingOnTheTable},
+    {4, E::kCutter, E::kCutter, &E::takeCopy, &E::pulsingOnTheTable},
+    {5, &E::balloonTop, 0, &E::takeBalloonTop, &E::balloonTopLoose},
+    {6, &E::bottleTop, 0, &E::takeBottle, &E::bottleWaiting},
+    {7, E::kBowl, E::kBowl, &E::takeCopy, &E::pulsingOnTheTable},
+    {8, E::kJug, E::kJug, &E::takeCopy, &E::pulsingOnTheTable},
+    {9, E::kFoodColour, E::kFoodColour, &E::takeCopy, &E::pulsingOnTheTable},
+    {10, &E::bottleTop, 0, &E::takeBottleToTheBowl, &E::bottleWaiting},
 };
-const DragRow kRows[11] = {
-    {},
-    {Experiment1::kBottle, 0, 40, true, true},       // 1 bottle to the middle
-    {Experiment1::kCutter, 0, 40, true, false},      // 2 cutter onto the bottle
-    {Experiment1::kBalloon, 0, 40, true, false},     // 3 balloon to its place
-    {Experiment1::kCutter, 0, 40, true, false},      // 4 cutter onto the balloon
-    {0, 0, 10, false, false},                        // 5 balloon top onto the bottle
-    {0, 0, 20, false, false},                        // 6 bottle aside
-    {Experiment1::kBowl, 25, 55, false, false},      // 7 bowl to the middle
-    {Experiment1::kJug, 50, 100, false, false},      // 8 jug onto the bowl
-    {Experiment1::kFoodColour, 50, 50, false, false},// 9 food colour over the bowl
-    {0, 0, 20, false, false},                        // 10 bottle into the bowl
+
+const Follow kLifted{0, 40, true};
+const std::vector<DragRow<E>> kDrags = {
+    {1, E::kBottle, E::kBottle, kLifted, &E::bottleTop, Drop::BoxMeetsIndicator, &E::step1},
+    {2, E::kCutter, E::kCutter, kLifted, {554, 593}, Drop::BoxHoldsTarget, &E::step2},
+    {3, E::kBalloon, E::kBalloon, kLifted, &E::uncutBalloon, Drop::BoxHoldsTarget, &E::step3},
+    {4, E::kCutter, E::kCutter, kLifted, &E::uncutBalloon, Drop::BoxHoldsTarget, &E::step4},
+    {5, E::kHeldBalloonTop, &E::balloonTop, {0, 10}, &E::balloonTopTarget, Drop::BoxHoldsTarget, &E::step5},
+    {6, E::kHeldBottleTop, &E::bottleTop, {0, 20}, {312, 555}, Drop::BoxHoldsTarget, &E::step6},
+    {7, E::kBowl, E::kBowl, {25, 55}, {539, 365}, Drop::BoxHoldsTarget, &E::step7},
+    {8, E::kJug, E::kJug, {50, 100}, {750, 379}, Drop::BoxHoldsTarget, &E::step8},
+    {9, E::kFoodColour, E::kFoodColour, {50, 50}, {597, 533}, Drop::BoxHoldsTarget, &E::step9},
+    {10, E::kHeldBottleTop, &E::bottleTop, {0, 20}, {542, 480}, Drop::BoxHoldsTarget, &E::step10},
+};
+
+const std::vector<UndoRow<E>> kUndos = {
+    {kAnyStep, E::kBowl, &E::returnCopy},      {kAnyStep, E::kCutter, &E::returnCopy},
+    {kAnyStep, E::kBalloon, &E::returnCopy},   {kAnyStep, E::kBottle, &E::returnCopy},
+    {kAnyStep, E::kJug, &E::returnCopy},       {kAnyStep, E::kFoodColour, &E::returnCopy},
+    {kAnyStep, E::kHeldBalloonTop, &E::returnMarked}, {kAnyStep, E::kHeldBottleTop, &E::returnMarked},
 };
 
 // One stage of a pull: the bottle's picture, the hand's lift, the water's squeeze.
@@ -90,6 +98,10 @@ bool Experiment1::init() {
     AudioEngine::get()->playEffect("Exp_1_let's do a new science experiment today.mp3");
     scheduleOnce(&Experiment1::sound, 3.0f);
 
+    panelPhase.first = 1;
+    panelPhase.last = 6;
+    panelPhase.pickSound = kPickSound;
+    panelPhase.missPark = kIndicatorAway;
     addToolPanel(play, 5);
     addBackground();
     addPanelTools("Exp1_PanelButton_%d.png", 6);
@@ -101,26 +113,26 @@ bool Experiment1::init() {
     for (int i = 1; i <= 6; ++i) tableCopy(i)->setOpacity(150);
 
     addDropIndicator(5);
-    handHint = addSprite(this, "Lumidex Hand.png", 4545, 14457, 5, 1, true);  // parked until step 10
-    balloonHand = addSprite(this, "Exp1_hand.png", 548, 639, 3, 0.8f);
-    bottleTop = addSprite(this, "Exp1_plasticbottle-up.png", 512, 549, 4);
-    bottleBottom = addSprite(this, "Exp1_plasticbottle-bottom.png", 512, 549, 4);
-    uncutBalloon = addSprite(this, "Exp1_uncut-balloon.png", 762, 528, 4);
-    balloonTop = addSprite(this, "Exp1_cut-balloon-top.png", 762, 528, 4);
-    balloonBottom = addSprite(this, "Exp1_cut-ballon-bottom.png", 762, 528, 4);
-    bowlBack = addSprite(this, "Exp1_bowl-back.png", 535, 337, 3);
+    handHint = addSprite("Lumidex Hand.png", Vec2(4545, 14457), 5, 1, true);  // parked until step 10
+    balloonHand = addSprite("Exp1_hand.png", Vec2(548, 639), 3, 0.8f);
+    bottleTop = addSprite("Exp1_plasticbottle-up.png", Vec2(512, 549), 4);
+    bottleBottom = addSprite("Exp1_plasticbottle-bottom.png", Vec2(512, 549), 4);
+    uncutBalloon = addSprite("Exp1_uncut-balloon.png", Vec2(762, 528), 4);
+    balloonTop = addSprite("Exp1_cut-balloon-top.png", Vec2(762, 528), 4);
+    balloonBottom = addSprite("Exp1_cut-ballon-bottom.png", Vec2(762, 528), 4);
+    bowlBack = addSprite("Exp1_bowl-back.png", Vec2(535, 337), 3);
     waterFill = Sprite::create("Exp1_water-fill.png");
     waterFill->setAnchorPoint(Vec2(0.5f, 0));
     waterFill->setPosition(designPoint(533, 263));
     waterFill->setScale(0.85f * stretch().x, 0.5f * stretch().y);
     waterFill->setVisible(false);
     addChild(waterFill, 3);
-    waterTopUp = addSprite(this, "Exp1_water-top-up.png", 535, 298, 3, 0.9f);
-    bottleInBowl = addSprite(this, "Exp1_bottle-1.png", 536, 498, 3);
-    waterTopDown = addSprite(this, "Exp1_water-top-down.png", 535, 298, 3, 0.9f);
-    pouringStream = addSprite(this, "Exp1_fall.png", 623, 368, 4);
-    bowlFront = addSprite(this, "Exp1_bowl-front.png", 535, 337, 4);
-    bowlGlow = addSprite(this, "Exp1_bowl-outer-glow.png", 535, 337, 4);
+    waterTopUp = addSprite("Exp1_water-top-up.png", Vec2(535, 298), 3, 0.9f);
+    bottleInBowl = addSprite("Exp1_bottle-1.png", Vec2(536, 498), 3);
+    waterTopDown = addSprite("Exp1_water-top-down.png", Vec2(535, 298), 3, 0.9f);
+    pouringStream = addSprite("Exp1_fall.png", Vec2(623, 368), 4);
+    bowlFront = addSprite("Exp1_bowl-front.png", Vec2(535, 337), 4);
+    bowlGlow = addSprite("Exp1_bowl-outer-glow.png", Vec2(535, 337), 4);
 
     startViewScaling();
     return true;
@@ -161,7 +173,7 @@ void Experiment1::Tool_Animation_6(float) {
 }
 
 void Experiment1::WaterDrops(float) {
-    Sprite* drop = addSprite(this, "Exp1_Yellow-drop.png", 536, 466, 3, 1, true);
+    Sprite* drop = addSprite("Exp1_Yellow-drop.png", Vec2(536, 466), 3, 1, true);
     drop->runAction(MoveTo::create(1.0f, designPoint(536, 466 - 175)));
     drop->runAction(Sequence::create({Delay::create(0.8f), FadeOut::create(0.2f)}));
 }
@@ -178,109 +190,74 @@ void Experiment1::Tool_Animation_Bottle() { tablePulse(bottleTop); }
 // ---- touch --------------------------------------------------------------------------------
 
 void Experiment1::touchesBegan(const TouchSet& touches) {
-    const Vec2 p = takeTouch(touches);
+    takeTouch(touches);
     if (!toolsPlaced) {
-        if (heldTool != 0) return;
-        if (int n = panelToolAt(p, 30, 1, 6)) pickPanelTool(n, kPickSound);
+        panelPhaseBegan();
         return;
     }
-    if (pickTableCopy(p)) return;
-    // Step 5: the balloon top once its lower half has faded away.
-    if (stepCounter == 5 && balloonTop->getNumberOfRunningActions() > 0 && balloonBottom->getOpacity() == 0 &&
-        balloonTop->boundingBox().containsPoint(p)) {
-        pickMarked(balloonTop);
-        return;
-    }
-    // Steps 6 and 10: the bottle, turned on its side for the bowl.
-    if ((stepCounter == 6 || stepCounter == 10) && bottleTop->getNumberOfRunningActions() > 0 &&
-        bottleTop->boundingBox().containsPoint(p)) {
-        pickMarked(bottleTop);
-        if (stepCounter == 10) bottleTop->runAction(RotateTo::create(0.5f, -90));
-    }
+    pickByRows(*this, kPicks);
 }
 
-bool Experiment1::pickTableCopy(const Vec2& p) {
-    // Only pulsing copies (or one waiting for its ScaleEffects), and never
-    // from the upper part of the table.
-    if (p.y >= designY(291)) return false;
-    for (int i = 1; i <= 6; ++i) {
-        Sprite* copy = tableCopy(i);
-        if (!copy->boundingBox().containsPoint(p) || copy->getNumberOfRunningActions() == 0) continue;
-        if (i == kBalloon && copy->getOpacity() < 250) return true;  // its pulse has not begun: ignored
-        if (glowsWhenHeld(i)) copy->setTexture(tableButtonHeld(i));
-        panel->HidePanel();
-        AudioEngine::get()->playEffect(kPickSound);
-        heldTool = i;
-        startPoint = copy->getPosition();
-        copy->stopAllActions();
-        windowStretch(copy);
-        reorderChild(copy, 7);
-        return true;
-    }
-    return false;
+int Experiment1::heldKey() const {
+    if (heldTool) return heldTool;
+    if (stepCounter == 5 && balloonTop->getOpacity() == 254) return kHeldBalloonTop;
+    if ((stepCounter == 6 || stepCounter == 10) && bottleTop->getOpacity() == 254) return kHeldBottleTop;
+    return 0;
+}
+
+// Only pulsing copies, and never from the upper part of the table; the
+// balloon waits for its pulse to begin.
+bool Experiment1::pulsingOnTheTable(Node* copy) const {
+    if (touchPoint.y >= designY(291) || copy->getNumberOfRunningActions() == 0) return false;
+    return copy != tableCopy(kBalloon) || static_cast<Sprite*>(copy)->getOpacity() >= 250;
+}
+
+// Step 5: the balloon top once its lower half has faded away.
+bool Experiment1::balloonTopLoose(Node* top) const {
+    return top->getNumberOfRunningActions() > 0 && balloonBottom->getOpacity() == 0;
+}
+
+// Steps 6 and 10: the bottle, pulsing where it waits.
+bool Experiment1::bottleWaiting(Node* bottle) const { return bottle->getNumberOfRunningActions() > 0; }
+
+void Experiment1::takeCopy() {
+    Sprite* copy = tableCopy(heldTool);
+    if (glowsWhenHeld(heldTool)) copy->setTexture(tableButtonHeld(heldTool));
+    copy->stopAllActions();
+    windowStretch(copy);
+    reorderChild(copy, 7);
+}
+
+void Experiment1::takeBalloonTop() { pickMarked(balloonTop); }
+
+void Experiment1::takeBottle() { pickMarked(bottleTop); }
+
+// Turned on its side for the bowl.
+void Experiment1::takeBottleToTheBowl() {
+    pickMarked(bottleTop);
+    bottleTop->runAction(RotateTo::create(0.5f, -90));
 }
 
 void Experiment1::pickMarked(Sprite* sprite) {
-    AudioEngine::get()->playEffect(kPickSound);
-    panel->HidePanel();
     sprite->stopAllActions();
     windowStretch(sprite);
     reorderChild(sprite, 7);
     sprite->setOpacity(254);  // held
-    startPoint = sprite->getPosition();
 }
+
+Vec2 Experiment1::balloonTopTarget() const { return bottleTop->getPosition() + Vec2(designX(15), 0); }
 
 void Experiment1::touchesMoved(const TouchSet& touches) {
     const Vec2 p = takeTouch(touches);
-
     if (!toolsPlaced) {
-        if (heldTool <= 0) return;
-        const int i = heldTool;
-        movePanelTool(p, 40);
-        Sprite* copy = tableCopy(i);
-        indicator->setPosition(copy->getPosition());
-        // The copy is still hidden, but its box is already in place.
-        if (fingerSquare(p).intersectsRect(copy->boundingBox())) toolLanded(i);
+        panelPhaseMoved();
         return;
     }
-
     if (stepCounter == 11) {
         pull(p);
         return;
     }
-    if (stepCounter < 1 || stepCounter > 10) return;
-
-    Node* held = heldThisStep();
-    if (!held) return;
-    const DragRow& row = kRows[stepCounter];
-    Vec2 at(p.x + designX(row.right), p.y + designY(row.up));
-    if (row.withPickY) at.y += pickPointY;
-    held->setPosition(at);
-
-    Vec2 target;
-    switch (stepCounter) {
-        case 1: target = bottleTop->getPosition(); break;
-        case 2: target = designPoint(554, 593); break;
-        case 3:
-        case 4: target = uncutBalloon->getPosition(); break;
-        case 5: target = bottleTop->getPosition() + Vec2(designX(15), 0); break;
-        case 6: target = designPoint(312, 555); break;
-        case 7: target = designPoint(539, 365); break;
-        case 8: target = designPoint(750, 379); break;
-        case 9: target = designPoint(597, 533); break;
-        case 10: target = designPoint(542, 480); break;
-    }
-    indicator->setPosition(target);
-    const Rect box = held->boundingBox();
-    const bool dropped = row.boxesMeet ? box.intersectsRect(indicator->boundingBox()) : box.containsPoint(target);
-    if (dropped) stepSucceeded();
-}
-
-Node* Experiment1::heldThisStep() const {
-    const DragRow& row = kRows[stepCounter];
-    if (row.copy) return heldTool == row.copy ? tableCopy(row.copy) : nullptr;
-    Sprite* marked = stepCounter == 5 ? balloonTop : bottleTop;
-    return marked->getOpacity() == 254 ? marked : nullptr;
+    dragByRows(*this, kDrags);
 }
 
 void Experiment1::touchesEnded(const TouchSet& touches) {
@@ -290,32 +267,31 @@ void Experiment1::touchesEnded(const TouchSet& touches) {
     log("Experiment_Step : %d", stepCounter);
 
     if (!toolsPlaced) {
-        if (heldTool > 0) returnPanelTool(kIndicatorAway);
-        heldTool = 0;
+        panelPhaseEnded();
         return;
     }
-
-    if (heldTool > 0) {
-        Sprite* copy = tableCopy(heldTool);
-        copy->setPosition(startPoint);
-        tablePulse(copy);
-        reorderChild(copy, 6);
-        if (glowsWhenHeld(heldTool)) copy->setTexture(tableButton(heldTool));
-        parkIndicator(kIndicatorAway);
-    }
-
-    Sprite* marked = stepCounter == 5 ? balloonTop : (stepCounter == 6 || stepCounter == 10) ? bottleTop : nullptr;
-    if (marked && marked->getOpacity() == 254) {
-        tablePulse(marked);
-        marked->setOpacity(255);
-        reorderChild(marked, 4);
-        marked->setPosition(startPoint);
-        parkIndicator(kIndicatorAway);
-        if (stepCounter == 10) marked->runAction(RotateTo::create(0.5f, 0));
-    }
-
+    undoByRows(*this, kUndos);
     if (stepCounter == 11 && balloonHand->isVisible()) pullReleased();
     heldTool = 0;
+}
+
+void Experiment1::returnCopy() {
+    Sprite* copy = tableCopy(heldTool);
+    copy->setPosition(startPoint);
+    tablePulse(copy);
+    reorderChild(copy, 6);
+    if (glowsWhenHeld(heldTool)) copy->setTexture(tableButton(heldTool));
+    parkIndicator(kIndicatorAway);
+}
+
+void Experiment1::returnMarked() {
+    Sprite* marked = stepCounter == 5 ? balloonTop : bottleTop;
+    tablePulse(marked);
+    marked->setOpacity(255);
+    reorderChild(marked, 4);
+    marked->setPosition(startPoint);
+    parkIndicator(kIndicatorAway);
+    if (stepCounter == 10) marked->runAction(RotateTo::create(0.5f, 0));
 }
 
 // ---- phase 1: setting the table ------------------------------------------------------------
@@ -339,10 +315,7 @@ void Experiment1::toolLanded(int tool) {
     if (tool == kBottle) {
         // The panel has four places: the first four go, the last two come.
         panel->StartAnimation(kJug);
-        panel->slot(5)->setVisible(true);
-        panel->slot(6)->setVisible(true);
-        panel->slot(3)->setVisible(false);
-        panel->slot(4)->setVisible(false);
+        swapSlots({5, 6}, {3, 4});
         panel->AnimationPanelToolOut(0.7f, kFoodColour);
         panel->AnimationPanelToolOut(0.2f, kJug);
         arm(panel->tool(kJug));
@@ -360,23 +333,6 @@ void Experiment1::toolLanded(int tool) {
 }
 
 // ---- phase 2: the experiment ---------------------------------------------------------------
-
-void Experiment1::stepSucceeded() {
-    heldTool = 0;
-    panel->ShowPanel();
-    switch (stepCounter) {
-        case 1: step1(); break;
-        case 2: step2(); break;
-        case 3: step3(); break;
-        case 4: step4(); break;
-        case 5: step5(); break;
-        case 6: step6(); break;
-        case 7: step7(); break;
-        case 8: step8(); break;
-        case 9: step9(); break;
-        case 10: step10(); break;
-    }
-}
 
 // Step 1: the plastic bottle stands in the middle.
 void Experiment1::step1() {

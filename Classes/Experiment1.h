@@ -25,6 +25,11 @@ public:
     void Change_Texture(float dt = 0);
     void Tool_Animation_Bottle();
 
+    // What is held: a table copy's number, or one of the scene sprites
+    // marked held by opacity 254 (they keep the drag state at 0).
+    enum Held { kHeldBalloonTop = 20, kHeldBottleTop };
+    int heldKey() const;
+
     // The three stages of one pull of the balloon.
     static constexpr int kPullStages = 4;
     static constexpr int kPullsNeeded = 3;
@@ -49,15 +54,21 @@ public:
     eng::Sprite* bowlFront = nullptr;
     eng::Sprite* bowlGlow = nullptr;
 
-private:
     // Phase 1: one tool from the panel to its table copy.
-    void toolLanded(int tool);
+    void toolLanded(int tool) override;
 
-    // Phase 2.
-    bool pickTableCopy(const eng::Vec2& p);
-    void pickMarked(eng::Sprite* sprite);
-    eng::Node* heldThisStep() const;
-    void stepSucceeded();
+    // Phase 2: the rows' picks, conditions, targets and undos.
+    bool pulsingOnTheTable(eng::Node* copy) const;
+    bool balloonTopLoose(eng::Node* top) const;
+    bool bottleWaiting(eng::Node* bottle) const;
+    void takeCopy();
+    void takeBalloonTop();
+    void takeBottle();
+    void takeBottleToTheBowl();
+    eng::Vec2 balloonTopTarget() const;
+    void returnCopy();
+    void returnMarked();
+
     void step1();
     void step2();
     void step3();
@@ -71,6 +82,8 @@ private:
     void pull(const eng::Vec2& p);
     void pullReleased();
 
+private:
+    void pickMarked(eng::Sprite* sprite);
     void startHandHint();
     void stretchWater(float fx, float fy);
 };

@@ -182,7 +182,7 @@ Vec2 ExperimentBase::takeTouch(const TouchSet& touches) {
 
 void ExperimentBase::touchOffFor(float seconds) {
     setTouchEnabled(false);
-    scheduleOnce(&ExperimentBase::touchEnable, seconds);
+    scheduleOnceImpl(touchCallback, seconds);
 }
 
 void ExperimentBase::touchEnable(float) { setTouchEnabled(true); }
@@ -207,6 +207,17 @@ ParticleSetup* ExperimentBase::burstAt(const Vec2& point, float delay) {
     return burst;
 }
 
+void ExperimentBase::burstVia(ParticleSetup* layer, const Vec2& point, float delay) {
+    ENG_CHECK(layer);
+    layer->ShowParticle(false, point, delay);
+}
+
+ParticleSetup* ExperimentBase::addParticleLayer(int z) {
+    ParticleSetup* layer = ParticleSetup::create();
+    addChild(layer, z);
+    return layer;
+}
+
 ParticleSetup* ExperimentBase::celebrate(float delay, int z) {
     ParticleSetup* shower = ParticleSetup::create();
     addChild(shower, z);
@@ -215,9 +226,11 @@ ParticleSetup* ExperimentBase::celebrate(float delay, int z) {
 }
 
 void ExperimentBase::LevelComplete(float) {
+    if (completeTouchOff) setTouchEnabled(false);
     if (panel) panel->HidePanel();
     isOpenConclusion = true;
     if (ConclusionScreen* conclusion = ConclusionScreen::create()) addChild(conclusion, 10000);
+    if (completeShower) completeShower->ShowParticle(true, Vec2(), completeShowerDelay);
 }
 
 void ExperimentBase::ScaleMyView_Init() { scaleMyViewInit(this, true, true); }
@@ -225,5 +238,94 @@ void ExperimentBase::ScaleMyView_Init() { scaleMyViewInit(this, true, true); }
 void ExperimentBase::ScaleMyView(float) { scaleMyViewPerFrame(this); }
 
 Sprite* ExperimentBase::tableCopy(int i) const {
-    return i > 0 && i < static_cast<int>(tableCopies.size()) ? tableCopies[i] : nullptr;
+    ENG_CHECK(i > 0 && i < static_cast<int>(tableCopies.size()) && tableCopies[i], standIn());
+    return tableCopies[i];
+}
+
+Sprite* ExperimentBase::standIn() const {
+    if (!standIn_) {
+        // Hidden and far away, so whatever a mistaken caller does to it shows nowhere.
+        standIn_ = Sprite::createWithTexture(nullptr);
+        standIn_->setVisible(false);
+        standIn_->setPosition(buildParkPoint());
+        const_cast<ExperimentBase*>(this)->addChild(standIn_, -1000);
+    }
+    return standIn_;
+}
+
+// ---- the panel's later tools, sprites ------------------------------------------------------
+
+void ExperimentBase::swapSlots(std::initializer_list<int> shown, std::initializer_list<int> hidden) {
+    for (int n : shown) panel->slot(n)->setVisible(true);
+    for (int n : hidden) panel->slot(n)->setVisible(false);
+}
+
+void ExperimentBase::highlightLater(float delay, int n) {
+    panel->StartAnimation(delay, n);
+    panel->tool(n)->runAction(RotateTo::create(0.0001f, 0));
+}
+
+Sprite* ExperimentBase::addSprite(const std::string& file, const Vec2& designPt, int z, float scale, bool visible,
+                                  Node* parent) {
+    Sprite* s = Sprite::create(file);
+    s->setPosition(designPoint(designPt.x, designPt.y));
+    s->setScale(scale * winW() / 1024.0f, scale * winH() / 768.0f);
+    s->setVisible(visible);
+    (parent ? parent : this)->addChild(s, z);
+    return s;
+}
+
+// ---- phase 1 ------------------------------------------------------------------------------
+
+bool ExperimentBase::panelPhaseBegan() {
+    if (heldTool != 0) return false;
+    const int n = panelToolAt(touchPoint, panelPhase.pickLift, panelPhase.first, panelPhase.last);
+    if (n) pickPanelTool(n, panelPhase.pickSound);
+    return n != 0;
+}
+
+void ExperimentBase::panelPhaseMoved() {
+    if (heldTool <= 0) return;
+    const int n = heldTool;
+    movePanelTool(touchPoint, panelPhase.moveLift);
+    Sprite* copy = tableCopy(n);
+    parkIndicator(copy->getPosition());
+    // The copy is still hidden, but its box is already in place.
+    if (fingerSquare(touchPoint).intersectsRect(copy->boundingBox())) toolLanded(n);
+}
+
+void ExperimentBase::panelPhaseEnded() {
+    if (heldTool > 0) returnPanelTool(panelPhase.missPark);
+    heldTool = 0;
+}
+
+// ---- the rows' common parts ------------------------------------------------------------------
+
+void ExperimentBase::commonPick(Node* touched, int held) {
+    if (panel) panel->HidePanel();
+    AudioEngine::get()->playEffect(panelPhase.pickSound);
+    heldTool = held;
+    startPoint = touched->getPosition();
+}
+
+Vec2 ExperimentBase::followed(const Follow& f) const {
+    Vec2 at(touchPoint.x + designX(f.right), touchPoint.y + designY(f.up));
+    if (f.withPickY) at.y += pickPointY;
+    return at;
+}
+
+bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float side) const {
+    switch (drop) {
+        case Drop::BoxHoldsTarget: return held->boundingBox().containsPoint(target);
+        case Drop::BoxMeetsIndicator: return indicator && held->boundingBox().intersectsRect(indicator->boundingBox());
+        case Drop::FingerMeetsSquare:
+            return fingerSquare(touchPoint, side).intersectsRect(Rect(target.x, target.y, designX(side), designY(side)));
+    }
+    return false;
+}
+
+void ExperimentBase::commonDrop() {
+    heldTool = 0;
+    if (panel) panel->ShowPanel();
+    if (parkOnDrop) parkIndicator(*parkOnDrop);
 }

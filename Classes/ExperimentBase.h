@@ -5,14 +5,114 @@
 // Each experiment derives from it and keeps its own values and steps.
 #pragma once
 
+#include <climits>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Check.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 
+#include "DesignSpace.h"
+
 class Playarea;
 class ParticleSetup;
+
+// ---- steps as rows ------------------------------------------------------------------
+// An experiment's drag steps are tables: pick rows (what the finger must be
+// on at which counter value, the drag state it starts), drag rows (how the
+// held sprite follows, where the indicator shows, the drop test, the step
+// that runs on success) and undo rows (touch end with something held). Each
+// row points at the step's own member function; ExperimentBase runs them.
+// Gestures that are not drags stay hand-written in the experiment.
+
+// A row's step value that matches every counter value.
+constexpr int kAnyStep = INT_MIN;
+
+// A thing a row names: table copy n, a sprite member of the experiment, or
+// a getter for anything else.
+template <class E>
+struct Thing {
+    int copy = 0;
+    eng::Sprite* E::*member = nullptr;
+    eng::Node* (E::*getter)() const = nullptr;
+
+    Thing() = default;
+    Thing(int tableCopy) : copy(tableCopy) {}
+    Thing(eng::Sprite* E::*m) : member(m) {}
+    Thing(eng::Node* (E::*g)() const) : getter(g) {}
+    eng::Node* of(const E& e) const;
+};
+
+// A point a row names: a design point, a sprite member's position, or a
+// getter (window units). Left empty, a drop target is where the indicator is.
+template <class E>
+struct Where {
+    enum Kind { kSame, kDesign, kSprite, kGetter } kind = kSame;
+    float x = 0, y = 0;
+    eng::Sprite* E::*member = nullptr;
+    eng::Vec2 (E::*getter)() const = nullptr;
+
+    Where() = default;
+    Where(float designX, float designY) : kind(kDesign), x(designX), y(designY) {}
+    Where(eng::Sprite* E::*m) : kind(kSprite), member(m) {}
+    Where(eng::Vec2 (E::*g)() const) : kind(kGetter), getter(g) {}
+    eng::Vec2 at(const E& e) const;
+};
+
+// How the held sprite follows the finger: moved right and up by design
+// units, plus pickPointY where asked.
+struct Follow {
+    float right = 0, up = 0;
+    bool withPickY = false;
+};
+
+enum class Drop {
+    BoxHoldsTarget,     // the held sprite's box contains the target point
+    BoxMeetsIndicator,  // the held sprite's box meets the indicator's box
+    FingerMeetsSquare,  // the finger square meets a square of the same side at the target
+};
+
+template <class E>
+struct PickRow {
+    int step;                    // counter value (kAnyStep: any)
+    Thing<E> touched;            // its box must hold the touch point
+    int held;                    // drag state the pick starts (0: the pick marks its sprite itself)
+    void (E::*pick)();           // the step's own pick, after the common part; may be null
+    bool (E::*when)(eng::Node* touched) const = nullptr;  // a further condition
+};
+
+template <class E>
+struct DragRow {
+    int step;                    // counter value (kAnyStep: any)
+    int held;                    // the held key (the experiment's heldKey())
+    Thing<E> sprite;             // what follows the finger
+    Follow follow;
+    Where<E> indicator;          // where the drop indicator shows
+    Drop drop;
+    void (E::*success)();        // the step
+    Where<E> target;             // the drop's target; empty: the indicator's place
+    float side = 30;             // finger and target squares, design units
+    void (E::*follows)(const eng::Vec2& touch) = nullptr;  // a follow of its own
+};
+
+template <class E>
+struct UndoRow {
+    int step;                    // counter value (kAnyStep: any)
+    int held;
+    void (E::*undo)();
+};
+
+// Phase 1, the same in every experiment: a panel tool to its table copy.
+struct PanelPhase {
+    int first = 1, last = 4;     // slots tried at touch begin, in order
+    float pickLift = 30;         // the pick test's point above the finger, design units
+    float moveLift = 40;         // the held tool above the finger, design units
+    std::string pickSound;
+    eng::Vec2 missPark;          // the indicator after a drag that missed (window units)
+};
 
 class ExperimentBase : public eng::Layer {
 public:
@@ -76,13 +176,48 @@ public:
     // highlighted again, indicator parked, ShowPanel, heldTool cleared.
     void returnPanelTool(const eng::Vec2& indicatorPark);
 
+    // Slots shown and hidden when the panel offers its later tools.
+    void swapSlots(std::initializer_list<int> shown, std::initializer_list<int> hidden);
+    // The delayed StartAnimation and a rotate-to 0 at once (0.0001 s): the
+    // tool can be picked while it still waits, dim, for its highlight.
+    void highlightLater(float delay, int n);
+
+    // Sprite `file` at a design point with the window stretch times `scale`,
+    // added to `parent` (the layer when null).
+    eng::Sprite* addSprite(const std::string& file, const eng::Vec2& designPt, int z, float scale = 1,
+                           bool visible = false, eng::Node* parent = nullptr);
+
+    // ---- phase 1 and the rows -------------------------------------------------------------
+    // Touch begin: picks the first pickable tool of panelPhase's slots under
+    // the lifted point. Touch move: the held tool follows, the indicator sits
+    // on its table copy, and a finger square meeting the copy's box calls
+    // toolLanded. Touch end: a tool still held goes back.
+    bool panelPhaseBegan();
+    void panelPhaseMoved();
+    void panelPhaseEnded();
+    virtual void toolLanded(int /*tool*/) {}
+
+    // The rows' loop, one function per touch phase; each returns whether a
+    // row applied. E is the experiment; its heldKey() names what is held.
+    template <class E>
+    bool pickByRows(E& e, const std::vector<PickRow<E>>& rows);
+    template <class E>
+    bool dragByRows(E& e, const std::vector<DragRow<E>>& rows);
+    template <class E>
+    bool undoByRows(E& e, const std::vector<UndoRow<E>>& rows);
+    int heldKey() const { return heldTool; }
+
     // ---- touch, narration, Back, bursts, completion ---------------------------------
     // One touch of the set in layer coordinates, kept as touchPoint (and its
     // previous location as previousTouchPoint).
     eng::Vec2 takeTouch(const eng::TouchSet& touches);
-    // Touch off now, on again after `seconds` (touchEnable).
+    // Touch off now, on again after `seconds` through the experiment's touch
+    // callback (touchEnable unless useTouchCallback named another). One
+    // identity for every request, so a pending one keeps its first time.
     void touchOffFor(float seconds);
     void touchEnable(float dt = 0);
+    template <class T>
+    void useTouchCallback(void (T::*cb)(float)) { touchCallback = static_cast<Callback>(cb); }
     // Stops the current narration, plays `file` and keeps its id.
     unsigned narrate(const std::string& file);
     void stopNarration();
@@ -90,14 +225,25 @@ public:
     void keyBackClicked() override;
     // New ParticleSetup at z 500 with a local burst at `point` after `delay`.
     ParticleSetup* burstAt(const eng::Vec2& point, float delay = 0);
+    // A burst at `point` through a layer the experiment keeps: two asked for
+    // while one is pending merge into one (the first time, the last point).
+    void burstVia(ParticleSetup* layer, const eng::Vec2& point, float delay = 0);
+    ParticleSetup* addParticleLayer(int z);
     // New ParticleSetup with the full-screen celebration after `delay`.
     ParticleSetup* celebrate(float delay, int z = 500);
-    // HidePanel, isOpenConclusion = true, conclusion layer at z 10000.
+    // Touch off where completeTouchOff says so, HidePanel, isOpenConclusion
+    // = true, conclusion layer at z 10000, then the celebration through
+    // completeShower when one is set.
     void LevelComplete(float dt = 0);
+    bool completeTouchOff = false;
+    ParticleSetup* completeShower = nullptr;
+    float completeShowerDelay = 0;
 
     void ScaleMyView_Init();
     void ScaleMyView(float dt);
 
+    // Table copy i; a number that has none is a coding error (a hidden
+    // stand-in comes back so a release build goes on).
     eng::Sprite* tableCopy(int i) const;
     int tableCopyCount() const { return static_cast<int>(tableCopies.size()) - 1; }
 
@@ -112,4 +258,87 @@ public:
     std::vector<eng::Sprite*> tableCopies{nullptr};  // index 1..n
     eng::Sprite* indicator = nullptr;
     Playarea* panel = nullptr;     // same as the experiment's global
+    PanelPhase panelPhase;
+    std::optional<eng::Vec2> parkOnDrop;  // where the indicator goes on every drop, if anywhere
+
+private:
+    // The common parts of the rows' loop.
+    bool stepMatches(int rowStep) const { return rowStep == kAnyStep || rowStep == stepCounter; }
+    void commonPick(eng::Node* touched, int held);
+    eng::Vec2 followed(const Follow& f) const;
+    bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side) const;
+    void commonDrop();
+    eng::Sprite* standIn() const;
+
+    Callback touchCallback = static_cast<Callback>(&ExperimentBase::touchEnable);
+    mutable eng::Sprite* standIn_ = nullptr;
 };
+
+// ---- the rows' loop ------------------------------------------------------------------------
+
+template <class E>
+eng::Node* Thing<E>::of(const E& e) const {
+    if (getter) return (e.*getter)();
+    if (member) return e.*member;
+    return e.tableCopy(copy);
+}
+
+template <class E>
+eng::Vec2 Where<E>::at(const E& e) const {
+    switch (kind) {
+        case kDesign: return eng::Vec2(x * winW() / 1024.0f, y * winH() / 768.0f);
+        case kSprite: return (e.*member) ? (e.*member)->getPosition() : eng::Vec2();
+        case kGetter: return (e.*getter)();
+        case kSame: break;
+    }
+    return eng::Vec2();
+}
+
+template <class E>
+bool ExperimentBase::pickByRows(E& e, const std::vector<PickRow<E>>& rows) {
+    if (heldTool != 0) return false;
+    for (const PickRow<E>& r : rows) {
+        if (!stepMatches(r.step)) continue;
+        eng::Node* touched = r.touched.of(e);
+        if (!touched || !touched->boundingBox().containsPoint(touchPoint)) continue;
+        if (r.when && !(e.*r.when)(touched)) continue;
+        commonPick(touched, r.held);
+        if (r.pick) (e.*r.pick)();
+        return true;
+    }
+    return false;
+}
+
+template <class E>
+bool ExperimentBase::dragByRows(E& e, const std::vector<DragRow<E>>& rows) {
+    const int key = e.heldKey();
+    if (key == 0) return false;
+    for (const DragRow<E>& r : rows) {
+        if (r.held != key || !stepMatches(r.step)) continue;
+        eng::Node* held = r.sprite.of(e);
+        ENG_CHECK(held, true);
+        if (r.follows) (e.*r.follows)(touchPoint);
+        else held->setPosition(followed(r.follow));
+        const eng::Vec2 mark = r.indicator.at(e);
+        parkIndicator(mark);
+        const eng::Vec2 target = r.target.kind == Where<E>::kSame ? mark : r.target.at(e);
+        if (dropped(r.drop, held, target, r.side)) {
+            commonDrop();
+            (e.*r.success)();
+        }
+        return true;
+    }
+    return false;
+}
+
+template <class E>
+bool ExperimentBase::undoByRows(E& e, const std::vector<UndoRow<E>>& rows) {
+    const int key = e.heldKey();
+    if (key == 0) return false;
+    for (const UndoRow<E>& r : rows) {
+        if (r.held != key || !stepMatches(r.step)) continue;
+        (e.*r.undo)();
+        return true;
+    }
+    return false;
+}

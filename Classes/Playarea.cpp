@@ -1,6 +1,7 @@
 #include "Playarea.h"
 
 #include "engine/Action.h"
+#include "engine/Check.h"
 #include "engine/Log.h"
 
 #include "DesignSpace.h"
@@ -57,20 +58,40 @@ bool Playarea::init() {
     return true;
 }
 
-Sprite* Playarea::slot(int n) const { return slots[n]; }
+Sprite* Playarea::slot(int n) const {
+    ENG_CHECK(n >= 1 && n <= kSlots && slots[n], standIn());
+    return slots[n];
+}
 
-Sprite* Playarea::tool(int n) const { return static_cast<Sprite*>(slots[n]->getChildByTag(n)); }
+Sprite* Playarea::tool(int n) const {
+    ENG_CHECK(n >= 1 && n <= kSlots && slots[n], standIn());
+    Node* t = slots[n]->getChildByTag(n);
+    ENG_CHECK(t, standIn());
+    return static_cast<Sprite*>(t);
+}
+
+Sprite* Playarea::standIn() const {
+    if (!standIn_) {
+        // Hidden and far away: a mistaken caller's changes show nowhere.
+        standIn_ = Sprite::createWithTexture(nullptr);
+        standIn_->setVisible(false);
+        standIn_->setPosition(Vec2(4545, 14457));
+        const_cast<Playarea*>(this)->addChild(standIn_, -1000);
+    }
+    return standIn_;
+}
 
 void Playarea::Add_Tool(int n, const std::string& file) {
     log("Tap %d", n);
+    Sprite* s = slot(n);
     Sprite* t = Sprite::create(file);
     t->setTag(n);
-    const Size& size = slots[n]->getContentSize();
+    const Size& size = s->getContentSize();
     t->setPosition(size.width / 2, size.height / 2);
     // Dim and tilted: offered but not pickable until its experiment arms it.
     t->setOpacity(100);
     t->setRotation(1);
-    slots[n]->addChild(t, 0, n);
+    s->addChild(t, 0, n);
 }
 
 void Playarea::StartAnimation(int n) {
@@ -95,7 +116,7 @@ void Playarea::StopAnimation(int n) {
 }
 
 void Playarea::AnimationPanelToolOut(float delay, int n) {
-    Sprite* s = slots[n];
+    Sprite* s = slot(n);
     s->stopAllActions();
     s->runAction(Sequence::create(
         {Delay::create(delay), EaseBackOut::create(MoveTo::create(0.5f, Vec2(designX(kSlotOutX), s->getPositionY())))}));
@@ -104,7 +125,7 @@ void Playarea::AnimationPanelToolOut(float delay, int n) {
 }
 
 void Playarea::AnimationPanelToolIn(float delay, int n) {
-    Sprite* s = slots[n];
+    Sprite* s = slot(n);
     s->stopAllActions();
     s->runAction(Sequence::create(
         {Delay::create(delay), EaseBackIn::create(MoveTo::create(0.5f, Vec2(designX(kSlotInX), s->getPositionY())))}));

@@ -40,4 +40,8 @@ public:
     eng::Sprite* backPart = nullptr;
     eng::Sprite* slots[kSlots + 1] = {};  // index 1..8
     SettingPanel* settingPanel = nullptr;
+
+private:
+    eng::Sprite* standIn() const;
+    mutable eng::Sprite* standIn_ = nullptr;
 };

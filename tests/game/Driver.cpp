@@ -1,5 +1,9 @@
 #include "Driver.h"
 
+#include <gtest/gtest.h>
+
+#include "engine/Check.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -107,6 +111,8 @@ void Driver::prepare() {
     Random::get()->seed(opt_.seed);
 
     setLogCapture([this](const std::string& line) { log_.push_back(line); });
+    // A coding mistake in the game fails the test that reaches it.
+    eng::setCodingErrorHandler([](const std::string& what) { ADD_FAILURE() << what; });
     sink_ = addTraceSink([this](const TraceEvent& e) {
         if (e.event != "log") trace_.push_back(e);
     });
@@ -119,6 +125,7 @@ Driver::~Driver() {
     AutoreleasePool::drain();
     removeTraceSink(sink_);
     setLogCapture(nullptr);
+    eng::setCodingErrorHandler(nullptr);
     HostBridge::set(nullptr);
     resetGameState();
 }

@@ -338,3 +338,22 @@ TEST(SkeletonRules, ArmingPickabilityLiftAndFingerSquare) {
     d.advance(0.15);
     EXPECT_FLOAT_EQ(t->getScaleY(), 1.0f);
 }
+
+TEST_F(SkeletonTest, ASlotOrCopyThatDoesNotExistIsReportedAndHarmless) {
+    std::vector<std::string> reported;
+    eng::setCodingErrorHandler([&](const std::string& what) { reported.push_back(what); });
+    struct Case { const char* what; eng::Sprite* got; };
+    const Case cases[] = {
+        {"slot 0", play->slot(0)}, {"slot 9", play->slot(9)}, {"tool 3, never added", play->tool(3)},
+        {"table copy 3", e->tableCopy(3)}, {"table copy 0", e->tableCopy(0)},
+    };
+    eng::setCodingErrorHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    ASSERT_EQ(reported.size(), std::size(cases));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        EXPECT_NE(reported[k].find("coding error at "), std::string::npos) << cases[k].what << ": " << reported[k];
+        ASSERT_NE(cases[k].got, nullptr) << cases[k].what;
+        EXPECT_FALSE(cases[k].got->isVisible()) << cases[k].what;
+    }
+    EXPECT_TRUE(play->slot(1)->isVisible());
+    EXPECT_EQ(e->tableCopy(1)->getFileName(), "Skel_TableButton_1.png");
+}
