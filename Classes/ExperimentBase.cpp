@@ -137,7 +137,7 @@ void ExperimentBase::pickPanelTool(int n, const std::string& pickSound) {
     startPoint = panel->tool(n)->getPosition();
     panel->reorderChild(panel->slot(n), 5);
     panel->StopAnimation(n);
-    panel->HidePanel();
+    if (pickHidesSettings) panel->HidePanel();
 }
 
 void ExperimentBase::movePanelTool(const Vec2& touch, float liftDesign) {
@@ -167,7 +167,7 @@ void ExperimentBase::returnPanelTool(const Vec2& indicatorPark) {
         panel->StartAnimation(n);
     }
     parkIndicator(indicatorPark);
-    if (panel) panel->ShowPanel();
+    if (panel && pickHidesSettings) panel->ShowPanel();
     heldTool = 0;
 }
 
@@ -301,9 +301,10 @@ void ExperimentBase::panelPhaseEnded() {
 
 // ---- the rows' common parts ------------------------------------------------------------------
 
-void ExperimentBase::commonPick(Node* touched, int held) {
-    if (panel) panel->HidePanel();
-    AudioEngine::get()->playEffect(panelPhase.pickSound);
+void ExperimentBase::commonPick(Node* touched, int held, const char* sound) {
+    if (panel && pickHidesSettings) panel->HidePanel();
+    const std::string clip = sound ? sound : panelPhase.pickSound;
+    if (!clip.empty()) AudioEngine::get()->playEffect(clip);
     heldTool = held;
     startPoint = touched->getPosition();
 }
@@ -314,12 +315,13 @@ Vec2 ExperimentBase::followed(const Follow& f) const {
     return at;
 }
 
-bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float side) const {
+bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float side, float targetSide) const {
     switch (drop) {
         case Drop::BoxHoldsTarget: return held->boundingBox().containsPoint(target);
         case Drop::BoxMeetsIndicator: return indicator && held->boundingBox().intersectsRect(indicator->boundingBox());
         case Drop::FingerMeetsSquare:
-            return fingerSquare(touchPoint, side).intersectsRect(Rect(target.x, target.y, designX(side), designY(side)));
+            return fingerSquare(touchPoint, side)
+                .intersectsRect(Rect(target.x, target.y, designX(targetSide), designY(targetSide)));
     }
     return false;
 }

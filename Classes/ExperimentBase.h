@@ -82,6 +82,7 @@ struct PickRow {
     int held;                    // drag state the pick starts (0: the pick marks its sprite itself)
     void (E::*pick)();           // the step's own pick, after the common part; may be null
     bool (E::*when)(eng::Node* touched) const = nullptr;  // a further condition
+    const char* sound = nullptr;  // instead of the pick sound; "" for none (a tap or a press)
 };
 
 template <class E>
@@ -96,6 +97,7 @@ struct DragRow {
     Where<E> target;             // the drop's target; empty: the indicator's place
     float side = 30;             // finger and target squares, design units
     void (E::*follows)(const eng::Vec2& touch) = nullptr;  // a follow of its own
+    float targetSide = 0;        // a target square of another side than the finger's
 };
 
 template <class E>
@@ -259,14 +261,16 @@ public:
     eng::Sprite* indicator = nullptr;
     Playarea* panel = nullptr;     // same as the experiment's global
     PanelPhase panelPhase;
+    // Whether picks hide the settings control and a returned panel tool shows it again.
+    bool pickHidesSettings = true;
     std::optional<eng::Vec2> parkOnDrop;  // where the indicator goes on every drop, if anywhere
 
 private:
     // The common parts of the rows' loop.
     bool stepMatches(int rowStep) const { return rowStep == kAnyStep || rowStep == stepCounter; }
-    void commonPick(eng::Node* touched, int held);
+    void commonPick(eng::Node* touched, int held, const char* sound);
     eng::Vec2 followed(const Follow& f) const;
-    bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side) const;
+    bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side, float targetSide) const;
     void commonDrop();
     eng::Sprite* standIn() const;
 
@@ -302,7 +306,7 @@ bool ExperimentBase::pickByRows(E& e, const std::vector<PickRow<E>>& rows) {
         eng::Node* touched = r.touched.of(e);
         if (!touched || !touched->boundingBox().containsPoint(touchPoint)) continue;
         if (r.when && !(e.*r.when)(touched)) continue;
-        commonPick(touched, r.held);
+        commonPick(touched, r.held, r.sound);
         if (r.pick) (e.*r.pick)();
         return true;
     }
@@ -322,7 +326,7 @@ bool ExperimentBase::dragByRows(E& e, const std::vector<DragRow<E>>& rows) {
         const eng::Vec2 mark = r.indicator.at(e);
         parkIndicator(mark);
         const eng::Vec2 target = r.target.kind == Where<E>::kSame ? mark : r.target.at(e);
-        if (dropped(r.drop, held, target, r.side)) {
+        if (dropped(r.drop, held, target, r.side, r.targetSide > 0 ? r.targetSide : r.side)) {
             commonDrop();
             (e.*r.success)();
         }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/Assets.h"
 #include "engine/Http.h"
@@ -119,6 +120,7 @@ void Driver::prepare() {
 }
 
 Driver::~Driver() {
+    if (recording_) std::fclose(recording_);
     // Answers still on their way belong to this test only.
     HttpClient::get()->shutdown();
     Director::get()->reset();
@@ -130,7 +132,20 @@ Driver::~Driver() {
     resetGameState();
 }
 
+// BB_DRIVER_RECORD=FILE writes the input of the driver's first launch as a
+// recording the desktop program replays, to look at a test's road in a window.
+void Driver::record(const char* what, const Vec2& p, int id) {
+    if (!recording_) return;
+    const unsigned long long frame = eng::Director::get()->getFrameCount();
+    if (id < 0) std::fprintf(recording_, "frame %llu %s\n", frame, what);
+    else std::fprintf(recording_, "frame %llu %s %d %.3f %.3f\n", frame, what, id, p.x, opt_.frameH - p.y);
+}
+
 void Driver::launch() {
+    if (const char* path = std::getenv("BB_DRIVER_RECORD"); path && !recording_) {
+        recording_ = std::fopen(path, "w");
+        if (recording_) std::fprintf(recording_, "seed %llu\nsize %gx%g\n", opt_.seed, opt_.frameW, opt_.frameH);
+    }
     app_.applicationDidFinishLaunching();
     step();
 }
@@ -150,16 +165,19 @@ void Driver::step(int frames) { rt_.step(frames); }
 void Driver::advance(double seconds) { rt_.advance(seconds); }
 
 void Driver::press(const Vec2& p, int id) {
+    record("down", p, id);
     rt_.touchDown(id, p);
     step();
 }
 
 void Driver::move(const Vec2& p, int id) {
+    record("move", p, id);
     rt_.touchMove(id, p);
     step();
 }
 
 void Driver::release(const Vec2& p, int id) {
+    record("up", p, id);
     rt_.touchUp(id, p);
     step();
 }
@@ -185,6 +203,7 @@ void Driver::drag(const Vec2& from, const Vec2& to, int steps, const std::functi
 }
 
 void Driver::back() {
+    record("back", Vec2(), -1);
     rt_.back();
     step();
 }
@@ -269,6 +288,30 @@ std::vector<TraceEvent> Driver::events(const std::string& name) const {
     for (const TraceEvent& e : trace_)
         if (e.event == name) out.push_back(e);
     return out;
+}
+
+}  // namespace bbtest
+
+namespace bbtest {
+
+std::map<std::string, eng::Settings::Value> storedSettings(const std::string& path, std::string& error) {
+    std::map<std::string, eng::Settings::Value> stored;
+    std::ifstream in(path);
+    if (!in) {
+        error = "no file " + path;
+        return stored;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!eng::Settings::parse(text.str(), stored, error)) stored.clear();
+    return stored;
+}
+
+bool storedFalse(const std::string& path, const std::string& key) {
+    std::string error;
+    auto stored = storedSettings(path, error);
+    auto it = stored.find(key);
+    return it != stored.end() && std::holds_alternative<bool>(it->second) && !std::get<bool>(it->second);
 }
 
 }  // namespace bbtest

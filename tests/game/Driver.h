@@ -4,7 +4,9 @@
 // sounds, settings, HTTP requests, host calls, log lines, the scene in view.
 #pragma once
 
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +118,8 @@ public:
 
 private:
     void prepare();
+    void record(const char* what, const eng::Vec2& p, int id);
+    std::FILE* recording_ = nullptr;
     Options opt_;
     eng::HeadlessRuntime rt_;
     RecordingBridge bridge_;
@@ -133,6 +137,12 @@ private:
 //   const bool kPictures = fixturePicture("Tool.png", 60, 60);
 bool fixturePicture(const std::string& name, int w, int h);
 bool fixtureFile(const std::string& name, const std::string& contents);
+
+// The settings file on disk, read back as the store would: its values, or
+// nothing with `error` set.
+std::map<std::string, eng::Settings::Value> storedSettings(const std::string& path, std::string& error);
+// Whether the file on disk records `key` as false (an open level).
+bool storedFalse(const std::string& path, const std::string& key);
 
 // Design point to window point in the running scene (the design resolution
 // is 1024 x 768, so both agree; kept for readability of the tests).

@@ -2,6 +2,8 @@
 // narrations, timings, the progress record and the Back key.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -59,6 +61,9 @@ bool anyLockKeyWritten(const Driver& d) {
     return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return k.rfind("isLockedView", 0) == 0; });
 }
 
+// The experiments built so far; the others leave the instruction standing.
+const std::set<int> kPlayable = {1, 12};
+
 TEST(InstructionScreen, TextNarrationAndTimingOfEveryExperiment) {
     for (const Phase& p : kPhases) {
         SCOPED_TRACE("experiment " + std::to_string(p.phase));
@@ -89,8 +94,8 @@ TEST(InstructionScreen, TextNarrationAndTimingOfEveryExperiment) {
         d.advance(0.45);  // the panel left 1.45 s ago
         EXPECT_EQ(d.sceneName(), "ConclusionScreen");
         d.advance(0.2);
-        if (p.phase == 1) {
-            EXPECT_EQ(d.sceneName(), "Experiment1");
+        if (kPlayable.count(p.phase)) {
+            EXPECT_EQ(d.sceneName(), fmt("Experiment%d", p.phase));
             continue;
         }
         EXPECT_EQ(d.sceneName(), "ConclusionScreen") << "an experiment that cannot be played leaves the screen standing";
