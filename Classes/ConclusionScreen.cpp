@@ -170,7 +170,7 @@ void ConclusionScreen::keyBackClicked() {
     if (isPlaySound == 1) audio->setBackgroundMusicVolume(0.3f);
     audio->playBackgroundMusic("Screen 1.mp3", true);
     audio->stopAllEffects();
-    Director::get()->replaceSceneWithFade(LevelScreen::scene(), 1.0f);
+    LevelScreen::fadeIn();
 }
 
 void ConclusionScreen::ScaleMyView_Init() { scaleMyViewInit(this, true, false); }

@@ -193,11 +193,17 @@ unsigned ExperimentBase::narrate(const std::string& file) {
     return narrationId;
 }
 
-void ExperimentBase::stopNarration() { AudioEngine::get()->stopEffect(narrationId); }
+// Once per clip: a narration callback that stops first and then narrates
+// stops nothing twice, and there is no clip 0 to stop.
+void ExperimentBase::stopNarration() {
+    if (narrationId == 0) return;
+    AudioEngine::get()->stopEffect(narrationId);
+    narrationId = 0;
+}
 
 void ExperimentBase::keyBackClicked() {
     AudioEngine::get()->stopAllEffects();
-    Director::get()->replaceSceneWithFade(LevelScreen::scene(), 1.0f);
+    LevelScreen::fadeIn();
 }
 
 ParticleSetup* ExperimentBase::burstAt(const Vec2& point, float delay) {

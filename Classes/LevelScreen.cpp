@@ -35,6 +35,12 @@ LevelScreen* LevelScreen::create() {
     return nullptr;
 }
 
+void LevelScreen::fadeIn() {
+    Director* director = Director::get();
+    if (director->isSwitchPending() || director->isFading()) return;
+    director->replaceSceneWithFade(scene(), 1.0f);
+}
+
 Scene* LevelScreen::scene() {
     Scene* scene = Scene::create();
     if (LevelScreen* layer = LevelScreen::create()) scene->addChild(layer);

@@ -21,6 +21,10 @@ public:
     static LevelScreen* create();
     static eng::Scene* scene();
     bool init() override;
+    // The level screen through a 1 s fade, unless a scene switch is already
+    // under way: every layer of a scene hears the same Back press, and one
+    // press must build one level screen (one set of host calls, one page hit).
+    static void fadeIn();
 
     // Experiment number of a level 1..10 (0 for anything else).
     static int experimentOfLevel(int level);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "ConclusionScreen.h"
+#include "Experiment12.h"
 #include "Driver.h"
 #include "GameState.h"
 #include "ZelMultiLanguageString.h"
@@ -215,3 +216,25 @@ TEST(ConclusionScreen, BackRecordsNothing) {
 }
 
 }  // namespace
+
+// The experiment and its conclusion layer both hear a Back press; one press
+// builds one level screen, so the host is asked once and one page hit goes.
+TEST(ConclusionScreen, OneBackOnTheConclusionBuildsOneLevelScreen) {
+    for (int presses : {1, 2}) {
+        SCOPED_TRACE(std::to_string(presses) + " presses");
+        Driver d;
+        d.show(Experiment12::scene());
+        d.find<Experiment12>()->LevelComplete();
+        d.advance(2.5);  // the conclusion takes Back after 2 s
+        ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
+        d.clearHostCalls();
+        for (int k = 0; k < presses; ++k) d.back();
+        d.advance(1.5);
+        ASSERT_EQ(d.sceneName(), "LevelScreen");
+        const auto methods = d.hostMethods();
+        EXPECT_EQ(std::count(methods.begin(), methods.end(), "showInterstitialAd"), 1);
+        int levelScreens = 0;
+        for (const auto& e : d.events("scene")) levelScreens += e.str("name") == "LevelScreen";
+        EXPECT_EQ(levelScreens, 1);
+    }
+}

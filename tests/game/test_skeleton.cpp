@@ -303,6 +303,15 @@ TEST_F(SkeletonTest, NarrationStopsThePreviousClip) {
     EXPECT_TRUE(stopped(first));
     EXPECT_FALSE(stopped(second));
     EXPECT_EQ(e->narrationId, second);
+
+    // Stopped first, then the next clip: one stop per change, none of id 0.
+    d.clearAudio();
+    e->stopNarration();
+    e->narrate("Skel_c.mp3");
+    e->stopNarration();
+    e->stopNarration();
+    const auto stops = d.stoppedEffects();
+    EXPECT_EQ(stops, (std::vector<unsigned>{second, d.idOfEffect("Skel_c.mp3")}));
 }
 
 TEST(SkeletonRules, ArmingPickabilityLiftAndFingerSquare) {
