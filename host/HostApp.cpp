@@ -24,6 +24,7 @@
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "engine/Trace.h"
+#include "host/AssetFolder.h"
 #include "host/DemoScene.h"
 #include "host/DesktopBridge.h"
 #include "host/InputScript.h"
@@ -147,14 +148,13 @@ int Host::prepare() {
 
     demo_ = opt_.demo || !gameLinked();
 
-    if (!opt_.assets.empty()) {
-        struct stat st;
-        if (stat(opt_.assets.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            complain("--assets: no such folder '" + opt_.assets + "'");
-            return 2;
-        }
-        eng::Assets::setRoot(opt_.assets);
+    const AssetFolder assets = chooseAssetFolder(opt_.assets, getenv("BB_ASSETS"), programFolder());
+    const std::string assetError = checkAssetFolder(assets);
+    if (!assetError.empty()) {
+        complain(assetError);
+        return 2;
     }
+    eng::Assets::setRoot(assets.path);
     if (!opt_.trace.empty()) {
         traceFile_ = fopen(opt_.trace.c_str(), "w");
         if (!traceFile_) {
