@@ -210,6 +210,13 @@ int Host::openWindow() {
         complain(std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one");
         return 1;
     }
+    // With no display SDL falls back to a window nobody can see, and a window
+    // run lasts until it is closed: refuse, unless that driver was asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !getenv("SDL_VIDEODRIVER")) {
+        complain("no display found (only SDL's invisible '" + driver + "' video driver); --headless runs without one");
+        return 1;
+    }
     window_ = SDL_CreateWindow("Bright Beaker Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameW_,
                                frameH_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {

@@ -177,6 +177,19 @@ TEST_F(HostProgram, HelpAndVersionGoToStandardOutput) {
 #endif
 }
 
+// With no display SDL would offer an invisible window, and a window run
+// never ends by itself; a bad option is still named first.
+TEST_F(HostProgram, WithoutADisplayAWindowRunStopsAtOnceAfterCheckingItsOptions) {
+    const std::vector<std::string> noDisplay = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+    Result bad = run({"--frobnicate", "--settings", at("s.plist")}, true, noDisplay);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("unknown option '--frobnicate'"), std::string::npos) << bad.err;
+    Result r = run({"--demo", "--seconds", "3", "--settings", at("s.plist")}, true, noDisplay);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("brightbeaker: no display found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless runs without one"), std::string::npos) << r.err;
+}
+
 // The hint scripts/play gives without a display must catch the splash in its
 // first picture (it ends at 2 s) and the main screen in its second.
 TEST_F(HostProgram, NoDisplayHintPicturesTheSplashThenTheMainScreen) {
