@@ -8,11 +8,12 @@ namespace eng {
 
 class FontBackend;
 
-// File for a font name ("Arial", "Cambria"); a name that is itself a
-// readable .ttf path is used as it is. "" when the name is unknown.
+// File for a font name ("Arial", "Cambria"): the asset folder's fonts/
+// copy, else the system's; a name that is itself a readable .ttf path is
+// used as it is. "" when the name is unknown or no copy is readable.
 std::string fontFileFor(const std::string& name);
 // The font every unknown or unreadable name falls back to, at the same size.
-const std::string& defaultFontFile();
+std::string defaultFontFile();
 
 // The SDL_ttf backend Label uses unless a test installs another one.
 FontBackend* ttfFontBackend();

@@ -24,6 +24,7 @@
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "engine/Trace.h"
+#include "host/AssetFolder.h"
 #include "host/DemoScene.h"
 #include "host/DesktopBridge.h"
 #include "host/InputScript.h"
@@ -147,14 +148,13 @@ int Host::prepare() {
 
     demo_ = opt_.demo || !gameLinked();
 
-    if (!opt_.assets.empty()) {
-        struct stat st;
-        if (stat(opt_.assets.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            complain("--assets: no such folder '" + opt_.assets + "'");
-            return 2;
-        }
-        eng::Assets::setRoot(opt_.assets);
+    const AssetFolder assets = chooseAssetFolder(opt_.assets, getenv("BB_ASSETS"), programFolder());
+    const std::string assetError = checkAssetFolder(assets);
+    if (!assetError.empty()) {
+        complain(assetError);
+        return 2;
     }
+    eng::Assets::setRoot(assets.path);
     if (!opt_.trace.empty()) {
         traceFile_ = fopen(opt_.trace.c_str(), "w");
         if (!traceFile_) {
@@ -208,6 +208,13 @@ int Host::openWindow() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         complain(std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one");
+        return 1;
+    }
+    // With no display SDL falls back to a window nobody can see, and a window
+    // run lasts until it is closed: refuse, unless that driver was asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !getenv("SDL_VIDEODRIVER")) {
+        complain("no display found (only SDL's invisible '" + driver + "' video driver); --headless runs without one");
         return 1;
     }
     window_ = SDL_CreateWindow("Bright Beaker Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameW_,

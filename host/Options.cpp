@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#ifndef BB_VERSION
+#error "BB_VERSION must give the game's version"
+#endif
+
 namespace host {
 
 bool parseDouble(const std::string& s, double& out) {
@@ -62,7 +66,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }  // namespace
 
 std::string usageText() {
-    return "usage: brightbeaker [options]\n"
+    return "Usage: brightbeaker [options]\n"
+           "Bright Beaker Playroom, a science-experiment game for children.\n"
            "  --size WxH              window size and the device frame size at launch (default 1024x768)\n"
            "  --headless              no window, no sound; virtual clock at 1/60 s a frame\n"
            "  --seconds S             end the run after S seconds of run time\n"
@@ -71,15 +76,19 @@ std::string usageText() {
            "  --record FILE           write every input event to FILE\n"
            "  --replay FILE           feed the input events of FILE\n"
            "  --trace FILE            write the observable events to FILE (JSON Lines)\n"
-           "  --assets DIR            folder of the game's files (else $BB_ASSETS, else the build's)\n"
+           "  --assets DIR            folder of the game's files (else $BB_ASSETS, else the installed\n"
+           "                          one beside the program, or the build's for the build's program)\n"
            "  --settings FILE         settings store (else $BB_SETTINGS, else the user data folder)\n"
            "  --analytics-endpoint URL  where page hits go (empty sends nothing)\n"
            "  --demo                  a small engine scene instead of the game\n"
            "  --help                  this text\n"
+           "  --version               the program's version\n"
            "In a window: F1 sends the host message ScaleMyView 89, F2 ScaleMyView 99,\n"
            "F3 isAdColonyAdAvailable, F4 AdColonyVideoShown; input lines on standard input\n"
            "(e.g. \"host ScaleMyView 70\", \"back\") are sent too.\n";
 }
+
+std::string versionText() { return std::string("brightbeaker (Bright Beaker Playroom) ") + BB_VERSION + "\n"; }
 
 std::string parseOptions(int argc, const char* const* argv, Options& out) {
     for (int i = 1; i < argc; ++i) {
@@ -108,6 +117,9 @@ std::string parseOptions(int argc, const char* const* argv, Options& out) {
         if (arg == "--help" || arg == "-h") {
             if (!flag()) return arg + " takes no value";
             out.help = true;
+        } else if (arg == "--version") {
+            if (!flag()) return arg + " takes no value";
+            out.version = true;
         } else if (arg == "--headless") {
             if (!flag()) return arg + " takes no value";
             out.headless = true;

@@ -26,6 +26,7 @@ struct Options {
     std::string endpoint;
     bool demo = false;
     bool help = false;
+    bool version = false;
     // When main() began; the first drawn frame is reported against it.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::time_point::min();
 };
@@ -34,6 +35,8 @@ struct Options {
 // is wrong (without the program name).
 std::string parseOptions(int argc, const char* const* argv, Options& out);
 std::string usageText();
+// One line: program, game and version, as manual page tools expect.
+std::string versionText();
 
 // Strict number readers shared with the input script: the whole text must
 // be the number.

@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.started = started;
+    if (options.version) {
+        fputs(host::versionText().c_str(), stdout);
+        return 0;
+    }
     if (options.help) {
         fputs(host::usageText().c_str(), stdout);
         return 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Assets.h"
 #include "engine/FontMap.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -22,23 +23,25 @@ bool readable(const std::string& path) {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+// The game's fonts travel in the asset folder's fonts/; the Debian font
+// packages' copies serve a folder without them (a test's scratch folder).
+std::string gameFont(const char* file, const char* systemDir) {
+    std::string path = Assets::fullPath(std::string("fonts/") + file);
+    if (!path.empty()) return path;
+    path = std::string(systemDir) + file;
+    return readable(path) ? path : "";
+}
 }  // namespace
 
 std::string fontFileFor(const std::string& name) {
-    static const std::map<std::string, std::string> kFonts = {
-        {"Arial", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
-        {"Cambria", "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"},
-    };
-    auto it = kFonts.find(name);
-    if (it != kFonts.end()) return it->second;
+    if (name == "Arial") return gameFont("LiberationSans-Regular.ttf", "/usr/share/fonts/truetype/liberation/");
+    if (name == "Cambria") return gameFont("Caladea-Regular.ttf", "/usr/share/fonts/truetype/crosextra/");
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0 && readable(name)) return name;
     return "";
 }
 
-const std::string& defaultFontFile() {
-    static const std::string kDefault = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-    return kDefault;
-}
+std::string defaultFontFile() { return fontFileFor("Arial"); }
 
 namespace {
 
@@ -102,13 +105,15 @@ private:
         }
         const int pt = std::max(1, static_cast<int>(std::lround(size)));
         std::string file = fontFileFor(font);
-        const auto key = std::make_pair(file.empty() ? defaultFontFile() : file, pt);
+        if (file.empty()) file = defaultFontFile();
+        const auto key = std::make_pair(file, pt);
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
         TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pt);
         if (!f) {
             // Unknown or unreadable: the default font at the same size.
-            f = TTF_OpenFont(defaultFontFile().c_str(), pt);
+            const std::string fallback = defaultFontFile();
+            f = fallback.empty() || fallback == file ? nullptr : TTF_OpenFont(fallback.c_str(), pt);
             if (!f) log("Cannot open font \"%s\" nor the default font", font.c_str());
         }
         fonts_[key] = f;

@@ -2,6 +2,8 @@
 // asset names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/Assets.h"
 #include "engine/FontMap.h"
 #include "engine/Label.h"
@@ -9,6 +11,7 @@
 #include "engine/ProgressBar.h"
 #include "engine/Renderer.h"
 #include "scene_test_util.h"
+#include "support/TempFolder.h"
 
 using namespace eng;
 using testutil::Runtime;
@@ -251,8 +254,27 @@ TEST_F(LabelFixture, TextHangsFromTheTopOfItsBox) {
 TEST(TtfLabels, RealFontsMeasureAndUnknownNamesFallBack) {
     Runtime rt;
     FontBackend::set(nullptr);
-    EXPECT_EQ(fontFileFor("Arial"), "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
-    EXPECT_EQ(fontFileFor("Cambria"), "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf");
+    // The asset folder's own copies win; a folder without them falls back
+    // to the Debian font packages' files.
+    const std::string saved = Assets::root();
+    bbtest::TempFolder bare("fonts-bare"), carried("fonts-carried");
+    std::filesystem::create_directories(carried / "fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf",
+                               carried / "fonts/Caladea-Regular.ttf");
+    struct Case {
+        std::string root, name, file;
+    };
+    const Case cases[] = {
+        {bare.path(), "Arial", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
+        {bare.path(), "Cambria", "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"},
+        {carried.path(), "Cambria", (carried / "fonts/Caladea-Regular.ttf").string()},
+        {carried.path(), "Arial", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
+    };
+    for (const Case& c : cases) {
+        Assets::setRoot(c.root);
+        EXPECT_EQ(fontFileFor(c.name), c.file) << c.name << " in " << c.root;
+    }
+    Assets::setRoot(saved);
     Label* arial = Label::create("Take a bowl", "Arial", 30);
     Label* unknown = Label::create("Take a bowl", "NoSuchFont", 30);
     EXPECT_GT(arial->getContentSize().width, 50);

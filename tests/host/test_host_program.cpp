@@ -26,6 +26,10 @@
 #include "support/RunProgram.h"
 #include "host/HostApp.h"
 
+#if BB_HAVE_ANALYTICS
+#include "BuildSettings.h"
+#endif
+
 #ifndef BB_HOST_BINARY
 #error "BB_HOST_BINARY must name the program under test"
 #endif
@@ -117,24 +121,36 @@ struct Picture {
 
 TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
     writeFile(at("garbage.txt"), "seed 3\nat 1 down 1 10 10\nat 2 wiggle\n");
+    fs::create_directories(at("empty"));
     struct Case {
         std::vector<std::string> args;
         std::string says;
+        std::vector<std::string> environment = {};
     };
     const Case cases[] = {
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--size", "abc"}, "--size wants WxH"},
         {{"--seconds"}, "--seconds needs"},
+        {{"--version=2"}, "--version takes no value"},
         {{"--headless", "--replay", at("missing.txt")}, "cannot read replay file '" + at("missing.txt").string() + "'"},
         {{"--headless", "--replay", at("garbage.txt")}, at("garbage.txt").string() + ":3: unknown event 'wiggle'"},
-        {{"--headless", "--assets", at("nowhere")}, "--assets: no such folder"},
+        {{"--headless", "--assets", at("nowhere")}, "--assets: no such folder '" + at("nowhere").string() + "'"},
+        {{"--headless", "--assets", at("empty")}, "--assets: the folder '" + at("empty").string() + "' is empty"},
+        {{"--headless"}, "$BB_ASSETS: no such folder '" + at("gone").string() + "'", {"BB_ASSETS=" + at("gone").string()}},
+        {{"--headless"}, "$BB_ASSETS: the folder '" + at("empty").string() + "' is empty",
+         {"BB_ASSETS=" + at("empty").string()}},
         {{"--headless", "--trace", at("no/such/dir/t.jsonl")}, "cannot write trace file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         std::vector<std::string> args = {"--settings", at("s.plist")};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        Result r = run(args);
+        std::vector<std::string> wrapper;
+        if (!c.environment.empty()) {
+            wrapper = {"env"};
+            wrapper.insert(wrapper.end(), c.environment.begin(), c.environment.end());
+        }
+        Result r = run(args, false, wrapper);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err, "brightbeaker: " + r.err.substr(14));
         EXPECT_EQ(countLines(r.err), 1) << r.err;
@@ -144,11 +160,69 @@ TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
     EXPECT_FALSE(fs::exists(at("s.plist"))) << "nothing ran";
 }
 
-TEST_F(HostProgram, HelpGoesToStandardOutput) {
+TEST_F(HostProgram, HelpAndVersionGoToStandardOutput) {
     Result r = run({"--help"});
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("--screenshot T:PATH"), std::string::npos);
+    EXPECT_NE(r.out.find("--version"), std::string::npos);
     EXPECT_EQ(r.err, "");
+    // Checked before anything else, even a missing asset folder.
+    Result v = run({"--version"}, false, {"env", "BB_ASSETS=" + at("gone").string()});
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.err, "");
+    EXPECT_EQ(v.out, "brightbeaker (Bright Beaker Playroom) " BB_VERSION "\n");
+#if BB_HAVE_ANALYTICS
+    // The analytics hit reports the same version the program prints.
+    EXPECT_STREQ(BB_VERSION, build::kAppVersion);
+#endif
+}
+
+// With no display SDL would offer an invisible window, and a window run
+// never ends by itself; a bad option is still named first.
+TEST_F(HostProgram, WithoutADisplayAWindowRunStopsAtOnceAfterCheckingItsOptions) {
+    const std::vector<std::string> noDisplay = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+    Result bad = run({"--frobnicate", "--settings", at("s.plist")}, true, noDisplay);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("unknown option '--frobnicate'"), std::string::npos) << bad.err;
+    Result r = run({"--demo", "--seconds", "3", "--settings", at("s.plist")}, true, noDisplay);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("brightbeaker: no display found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless runs without one"), std::string::npos) << r.err;
+}
+
+// The hint scripts/play gives without a display must catch the splash in its
+// first picture (it ends at 2 s) and the main screen in its second.
+TEST_F(HostProgram, NoDisplayHintPicturesTheSplashThenTheMainScreen) {
+    if (!host::gameLinked()) GTEST_SKIP() << "the game is not linked into this build";
+    const std::string script = readFile(BB_SOURCE_DIR "/scripts/play");
+    const std::string lead = "hint=\"scripts/play --headless";
+    const size_t at0 = script.find(lead);
+    ASSERT_NE(at0, std::string::npos) << "no headless hint in scripts/play";
+    const size_t from = at0 + lead.size();
+    std::istringstream words(script.substr(from, script.find('"', from) - from));
+    std::vector<std::string> args = {"--headless", "--trace", at("t.jsonl").string(), "--settings", at("s.plist")};
+    std::vector<std::string> pictures;
+    for (std::string w; words >> w;) {
+        if (!args.empty() && args.back() == "--screenshot") {
+            const size_t colon = w.find(':');
+            ASSERT_NE(colon, std::string::npos) << w;
+            pictures.push_back(w.substr(colon + 1));
+            w = w.substr(0, colon + 1) + at(pictures.back()).string();
+        }
+        args.push_back(w);
+    }
+    ASSERT_EQ(pictures.size(), 2u) << script.substr(at0, 200);
+    Result r = run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string trace = readFile(at("t.jsonl"));
+    const size_t splashShot = trace.find("screenshot: " + at(pictures[0]).string());
+    const size_t mainScreen = trace.find("\"event\":\"scene\",\"name\":\"MainScreen\"");
+    const size_t mainShot = trace.find("screenshot: " + at(pictures[1]).string());
+    ASSERT_NE(splashShot, std::string::npos) << trace;
+    ASSERT_NE(mainScreen, std::string::npos) << trace;
+    ASSERT_NE(mainShot, std::string::npos) << trace;
+    EXPECT_LT(splashShot, mainScreen) << "the first picture is taken after the splash is gone";
+    EXPECT_GT(mainShot, mainScreen);
 }
 
 // The demo scene has known content, so its picture can be checked at
