@@ -167,7 +167,7 @@ void ExperimentBase::returnPanelTool(const Vec2& indicatorPark) {
         panel->StartAnimation(n);
     }
     parkIndicator(indicatorPark);
-    if (panel && pickHidesSettings) panel->ShowPanel();
+    if (panel && pickHidesSettings && panelPhase.showOnReturn) panel->ShowPanel();
     heldTool = 0;
 }
 
@@ -293,22 +293,31 @@ bool ExperimentBase::panelPhaseBegan() {
 void ExperimentBase::panelPhaseMoved() {
     if (heldTool <= 0) return;
     const int n = heldTool;
-    movePanelTool(touchPoint, panelPhase.moveLift);
-    Sprite* copy = tableCopy(n);
-    parkIndicator(copy->getPosition());
-    // The copy is still hidden, but its box is already in place.
-    if (fingerSquare(touchPoint).intersectsRect(copy->boundingBox())) toolLanded(n);
+    if (panelPhase.moveLiftByWidth) {
+        const Vec2 world = convertToWorldSpace(Vec2(touchPoint.x, touchPoint.y + designX(panelPhase.moveLift)));
+        panel->tool(n)->setPosition(panel->slot(n)->convertToNodeSpace(world));
+    } else {
+        movePanelTool(touchPoint, panelPhase.moveLift);
+    }
+    Node* place = landingPlace(n);
+    ENG_CHECK(place);
+    parkIndicator(place->getPosition());
+    // The place may still be hidden, but its box is already there.
+    if (fingerSquare(touchPoint).intersectsRect(place->boundingBox())) toolLanded(n);
 }
 
 void ExperimentBase::panelPhaseEnded() {
-    if (heldTool > 0) returnPanelTool(panelPhase.missPark);
+    if (heldTool > 0) {
+        if (!panelPhase.returnSound.empty()) AudioEngine::get()->playEffect(panelPhase.returnSound);
+        returnPanelTool(panelPhase.missPark);
+    }
     heldTool = 0;
 }
 
 // ---- the rows' common parts ------------------------------------------------------------------
 
-void ExperimentBase::commonPick(Node* touched, int held, const char* sound) {
-    if (panel && pickHidesSettings) panel->HidePanel();
+void ExperimentBase::commonPick(Node* touched, int held, const char* sound, bool hides) {
+    if (panel && pickHidesSettings && hides) panel->HidePanel();
     const std::string clip = sound ? sound : panelPhase.pickSound;
     if (!clip.empty()) AudioEngine::get()->playEffect(clip);
     heldTool = held;
@@ -328,6 +337,7 @@ bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float si
         case Drop::FingerMeetsSquare:
             return fingerSquare(touchPoint, side)
                 .intersectsRect(Rect(target.x, target.y, designX(targetSide), designY(targetSide)));
+        case Drop::Own: break;  // the row's own test
     }
     return false;
 }

@@ -73,6 +73,7 @@ enum class Drop {
     BoxHoldsTarget,     // the held sprite's box contains the target point
     BoxMeetsIndicator,  // the held sprite's box meets the indicator's box
     FingerMeetsSquare,  // the finger square meets a square of the same side at the target
+    Own,                // the row's own test
 };
 
 template <class E>
@@ -83,6 +84,7 @@ struct PickRow {
     void (E::*pick)();           // the step's own pick, after the common part; may be null
     bool (E::*when)(eng::Node* touched) const = nullptr;  // a further condition
     const char* sound = nullptr;  // instead of the pick sound; "" for none (a tap or a press)
+    bool hidesSettings = true;    // the settings control hides (where pickHidesSettings allows)
 };
 
 template <class E>
@@ -98,6 +100,7 @@ struct DragRow {
     float side = 30;             // finger and target squares, design units
     void (E::*follows)(const eng::Vec2& touch) = nullptr;  // a follow of its own
     float targetSide = 0;        // a target square of another side than the finger's
+    bool (E::*passes)() const = nullptr;  // the test of Drop::Own
 };
 
 template <class E>
@@ -114,6 +117,9 @@ struct PanelPhase {
     float moveLift = 40;         // the held tool above the finger, design units
     std::string pickSound;
     eng::Vec2 missPark;          // the indicator after a drag that missed (window units)
+    bool moveLiftByWidth = false;  // moveLift scales with the window's width, without pickPointY
+    std::string returnSound;     // played when a tool goes back; none when empty
+    bool showOnReturn = true;    // a tool that goes back shows the settings control again
 };
 
 class ExperimentBase : public eng::Layer {
@@ -198,6 +204,8 @@ public:
     void panelPhaseMoved();
     void panelPhaseEnded();
     virtual void toolLanded(int /*tool*/) {}
+    // Where panel tool n lands: its table copy unless the experiment says otherwise.
+    virtual eng::Node* landingPlace(int n) const { return tableCopy(n); }
 
     // The rows' loop, one function per touch phase; each returns whether a
     // row applied. E is the experiment; its heldKey() names what is held.
@@ -268,7 +276,7 @@ public:
 private:
     // The common parts of the rows' loop.
     bool stepMatches(int rowStep) const { return rowStep == kAnyStep || rowStep == stepCounter; }
-    void commonPick(eng::Node* touched, int held, const char* sound);
+    void commonPick(eng::Node* touched, int held, const char* sound, bool hides);
     eng::Vec2 followed(const Follow& f) const;
     bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side, float targetSide) const;
     void commonDrop();
@@ -306,7 +314,7 @@ bool ExperimentBase::pickByRows(E& e, const std::vector<PickRow<E>>& rows) {
         eng::Node* touched = r.touched.of(e);
         if (!touched || !touched->boundingBox().containsPoint(touchPoint)) continue;
         if (r.when && !(e.*r.when)(touched)) continue;
-        commonPick(touched, r.held, r.sound);
+        commonPick(touched, r.held, r.sound, r.hidesSettings);
         if (r.pick) (e.*r.pick)();
         return true;
     }
@@ -326,7 +334,9 @@ bool ExperimentBase::dragByRows(E& e, const std::vector<DragRow<E>>& rows) {
         const eng::Vec2 mark = r.indicator.at(e);
         parkIndicator(mark);
         const eng::Vec2 target = r.target.kind == Where<E>::kSame ? mark : r.target.at(e);
-        if (dropped(r.drop, held, target, r.side, r.targetSide > 0 ? r.targetSide : r.side)) {
+        const bool hit = r.drop == Drop::Own ? r.passes && (e.*r.passes)()
+                                             : dropped(r.drop, held, target, r.side, r.targetSide > 0 ? r.targetSide : r.side);
+        if (hit) {
             commonDrop();
             (e.*r.success)();
         }

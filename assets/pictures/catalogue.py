@@ -512,3 +512,7 @@ add_equipment(add, fit, pinwheel)
 from catalogue_later import add_later  # noqa: E402
 
 add_later(add, add_obj, add_ws, tray_icon, fit)
+
+from catalogue_exp11 import add_exp11  # noqa: E402
+
+add_exp11(add, add_obj, add_ws, tray_icon, fit)

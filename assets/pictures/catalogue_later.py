@@ -470,70 +470,6 @@ def exp10(add, add_obj, add_ws, tray_icon, fit):
         add("Exp10_Pasta_fire-%d.png" % k, 60, 90, "flame burning at the top of the pasta, frame %d of 4" % k, lambda k=k: flame(60, 90, k))
 
 
-# ====================================================================== experiment 11
-
-SHEET = 390
-
-
-def sheet(corner_cuts=0, folds=0, dotted=None, color="#ffe066", glow=False):
-    s, c = SHEET, SHEET / 2
-    corners = [(s - 6, 6), (s - 6, s - 6), (6, s - 6), (6, 6)]  # top right, bottom right, bottom left, top left
-    out = ""
-    if glow:
-        return rect(2, 2, s - 4, s - 4, "none", rx=6, stroke="#fff27a", sw=8, op=0.9)
-    out += rect(6, 6, s - 12, s - 12, color, rx=4, stroke=shade(color, 0.75), sw=3)
-    for i in range(corner_cuts):
-        x, y = corners[i]
-        out += line(x, y, x + (c - x) * 0.6, y + (c - y) * 0.6, shade(color, 0.5), 3)
-    for i in range(folds):
-        x, y = corners[i]
-        mx, my = x + (c - x) * 0.6, y + (c - y) * 0.6
-        nx, ny = corners[(i + 1) % 4]
-        out += poly([(mx, my), (c, c), ((x + nx) / 2 * 0.5 + c * 0.5, (y + ny) / 2 * 0.5 + c * 0.5)], tint(color, 0.4), shade(color, 0.7), 3)
-    if dotted is not None:
-        x, y = corners[dotted]
-        out = line(x, y, x + (c - x) * 0.6, y + (c - y) * 0.6, "#3a2a1a", 4, dash="10 8")
-    return out
-
-
-def paper_wheel(phase):
-    w, h = 160, 340  # stick from the bottom up to the wheel centre at (80, 86)
-    from catalogue import pinwheel
-    return (place(I.candy_stick(), 70, 86, 20, 250) + place(pinwheel(150, phase), 5, 11, 150, 150) +
-            circ(80, 86, 6, "#ff3b6e", "#a3202d", 2))
-
-
-def exp11(add, add_obj, add_ws, tray_icon, fit):
-    panel = [("wooden candy stick", I.candy_stick, 20, 110), ("glue", I.glue, 44, 80), ("scissors", I.scissors, 90, 60),
-             ("sheet of paper", lambda: I.paper(80, 100, "#ffe066", lines=False), 70, 90), ("push pin", I.push_pin, 40, 64),
-             ("table fan", I.table_fan, 90, 100)]
-    for i, (what, make, w, h) in enumerate(panel, 1):
-        add("Phase11_Panel_tool_%d.png" % i, 100, 100, "panel tool: %s" % what, tray_icon(make))
-        if i <= 5:
-            add_obj("Phase11_table_tools_%d.png" % i, w, h, "table copy: %s" % what, make, pad=2)
-    for k in range(1, 5):
-        add("Phase11_step-%d.png" % k, 260, 300, "blue table fan running, blades turned, frame %d of 4" % k,
-            lambda k=k: fit(I.table_fan(120, 140, phase=k * 30), 260, 300, 3))
-    add("Phase11_paper_1.png", SHEET, SHEET, "big square sheet of yellow paper", lambda: sheet())
-    add("Phase11_paper_2.png", SHEET, SHEET, "big square sheet of yellow paper (ready to cut)", lambda: sheet(color="#ffd84a"))
-    add("Phase11_paper_3.png", SHEET, SHEET, "glowing edge around the sheet", lambda: sheet(glow=True))
-    for i in range(1, 5):
-        add("Phase11_dotted-line-%d.png" % i, SHEET, SHEET, "dotted cut line from corner %d toward the centre" % i, lambda i=i: sheet(dotted=i - 1))
-        add("Phase11_paper-cut-%d.png" % i, SHEET, SHEET, "the sheet with %d corner(s) cut" % i, lambda i=i: sheet(corner_cuts=i))
-        add("Phase11_paper-fold-%d.png" % i, SHEET, SHEET, "the cut sheet with %d corner(s) folded to the centre" % i,
-            lambda i=i: sheet(corner_cuts=4, folds=i))
-    add("Phase11_sciccor_0.png", 140, 90, "scissors, open", lambda: fit(I.scissors(), 140, 90, 3))
-    add("Phase11_sciccor_1.png", 140, 90, "scissors, closed", lambda: fit(I.scissors(open_=False), 140, 90, 3))
-    add("Phase11_glue.png", 80, 140, "glue bottle held upside down", lambda: fit(I.glue(), 80, 140, 3, rot=180))
-    add("Phase11_glue-drop.png", 40, 40, "a blob of white glue", lambda: ell(20, 22, 16, 12, "#ffffff", "#b0b6bd", 2) + shine(15, 18, 5, 3, 0.9))
-    add("Phase11_paper_fan_1.png", 160, 340, "wooden stick for the paper wheel", lambda: place(I.candy_stick(), 70, 86, 20, 250))
-    from catalogue import pinwheel
-    add("Phase11_paper_fan_2.png", 160, 340, "the folded paper wheel at the top of the stick", lambda: place(pinwheel(150, 0), 5, 11, 150, 150))
-    add("Phase11_paper_fan_3.png", 160, 340, "the pin holding the wheel on the stick", lambda: circ(80, 86, 7, "#ff3b6e", "#a3202d", 2))
-    for k in range(1, 4):
-        add("Phase11_step %d.png" % k, 160, 340, "paper wheel on its stick spinning, frame %d of 3" % k, lambda k=k: paper_wheel(k * 30))
-
-
 # ====================================================================== experiment 12
 
 def bottle12(part, pushed=False):
@@ -569,5 +505,5 @@ def exp12(add, add_obj, add_ws, tray_icon, fit):
 
 
 def add_later(add, add_obj, add_ws, tray_icon, fit):
-    for f in (exp3, exp5, exp6, exp7, exp8, exp9, exp10, exp11, exp12):
+    for f in (exp3, exp5, exp6, exp7, exp8, exp9, exp10, exp12):
         f(add, add_obj, add_ws, tray_icon, fit)
