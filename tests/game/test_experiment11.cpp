@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Driver.h"
+#include "LevelRoad.h"
 #include "Monkey.h"
 #include "support/TempFolder.h"
 
@@ -297,25 +298,7 @@ TEST(Experiment11Road, FromTheLevelListToLevelTwelveRecorded) {
     options.settingsFile = (folder / "settings.plist").string();
     Driver d(options);
     Hands hands(d);
-    d.launch();
-    d.advance(4.2);
-    ASSERT_EQ(d.sceneName(), "MainScreen");
-    d.tap(d.find<MainScreen>()->playButton());
-    d.advance(7.1);
-    ASSERT_EQ(d.sceneName(), "LevelScreen");
-    for (int page = 1; page < 9; ++page) {
-        d.drag(design(700, 409), design(400, 409), 6);
-        d.advance(0.5);
-    }
-    ASSERT_EQ(d.find<LevelScreen>()->scroller()->currentPage(), 9);
-    d.tap(design(512, 409));
-    EXPECT_EQ(RunningPhase, 11);
-    d.advance(1.1);
-    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
-    d.tap(design(937.26f, 686.37f));
-    d.advance(0.4);
-    d.advance(2.0 + ConclusionScreen::instructionTime(11) + 1.7);
-    ASSERT_EQ(d.sceneName(), "Experiment11");
+    ASSERT_NO_FATAL_FAILURE(playToLevel(d, 9));
     E* e = d.find<E>();
 
     hands.setTable(/*missFirst=*/true);
@@ -366,15 +349,9 @@ TEST(Experiment11Road, FromTheLevelListToLevelTwelveRecorded) {
         "you'll observe that the paper wheel will start rotating .mp3",
         "ConclusionSound11.mp3",
     };
-    const std::set<std::string> voices(expected.begin(), expected.end());
-    std::vector<std::string> heard;
-    for (const eng::AudioRecord& r : d.audio()) {
-        if (r.kind != eng::AudioRecord::EffectPlay && r.kind != eng::AudioRecord::MusicPlay) continue;
-        EXPECT_FALSE(r.missing) << r.file;
-        if (voices.count(r.file)) heard.push_back(r.file);
-    }
+    const std::vector<std::string> heard = voicesHeard(d, expected);
     EXPECT_EQ(heard, expected);
-    for (const std::string& line : d.logLines()) EXPECT_EQ(line.find("Cannot load picture"), std::string::npos) << line;
+    expectNoMissingPicture(d);
 }
 
 // The monkey while the tools are set out and while the scissors cut.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "LevelRoad.h"
 #include "Monkey.h"
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
@@ -74,7 +75,7 @@ protected:
         ASSERT_EQ(e->toolsPlaced, 1);
     }
     // Pressed at `from`, the finger walks to the indicator's ring until done().
-    void carryToRing(const Vec2& from, const std::function<bool()>& done) {
+    void carryToRing(Vec2 from, const std::function<bool()>& done) {
         d.press(from);
         d.move(from + Vec2(1, 1));
         const Vec2 to = ring();
@@ -347,32 +348,13 @@ TEST(Experiment12Road, FromTheLevelListToLevelThirteenRecorded) {
     Driver::Options options;
     options.settingsFile = (folder / "settings.plist").string();
     Driver d(options);
-    d.launch();
-    d.advance(4.2);
-    ASSERT_EQ(d.sceneName(), "MainScreen");
-    d.tap(d.find<MainScreen>()->playButton());
-    d.advance(7.1);
-    ASSERT_EQ(d.sceneName(), "LevelScreen");
-    for (int page = 1; page < 10; ++page) {
-        d.drag(design(700, 409), design(400, 409), 6);
-        d.advance(0.5);
-    }
-    ASSERT_EQ(d.find<LevelScreen>()->scroller()->currentPage(), 10);
-    d.tap(design(512, 409));
-    EXPECT_EQ(RunningPhase, 12);
-    d.advance(1.1);
-    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
-    d.tap(design(937.26f, 686.37f));
-    d.advance(0.4);
-    ASSERT_EQ(d.sceneName(), "ConclusionScreen");
-    d.advance(2.0 + ConclusionScreen::instructionTime(12) + 1.7);
-    ASSERT_EQ(d.sceneName(), "Experiment12");
+    ASSERT_NO_FATAL_FAILURE(playToLevel(d, 10));
     Experiment12* e = d.find<Experiment12>();
     ASSERT_NE(e, nullptr);
     auto ring = [&] { return e->indicator->getPosition(); };
 
     // A thing pressed, taken somewhere wrong and let go, then carried to the ring.
-    auto carry = [&](const Vec2& from, const Vec2& wrong, const std::function<bool()>& done) {
+    auto carry = [&](Vec2 from, Vec2 wrong, const std::function<bool()>& done) {
         d.drag(from, from + wrong, 6);
         EXPECT_FALSE(done());
         d.press(from);
@@ -443,15 +425,9 @@ TEST(Experiment12Road, FromTheLevelListToLevelThirteenRecorded) {
         "EXp_12_you'll observe that the dropper comes down .mp3",
         "ConclusionSound12.mp3",
     };
-    const std::set<std::string> voices(expected.begin(), expected.end());
-    std::vector<std::string> heard;
-    for (const eng::AudioRecord& r : d.audio()) {
-        if (r.kind != eng::AudioRecord::EffectPlay && r.kind != eng::AudioRecord::MusicPlay) continue;
-        EXPECT_FALSE(r.missing) << r.file;
-        if (voices.count(r.file)) heard.push_back(r.file);
-    }
+    const std::vector<std::string> heard = voicesHeard(d, expected);
     EXPECT_EQ(heard, expected);
-    for (const std::string& line : d.logLines()) EXPECT_EQ(line.find("Cannot load picture"), std::string::npos) << line;
+    expectNoMissingPicture(d);
 }
 
 // The monkey on the table setting and on the presses.
