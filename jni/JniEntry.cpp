@@ -20,7 +20,7 @@ namespace {
 bool copyString(JNIEnv* env, jstring text, std::string& out) {
     if (!text) return false;
     const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (!chars) {
+    if (env->ExceptionCheck() || !chars) {
         env->ExceptionClear();
         return false;
     }
