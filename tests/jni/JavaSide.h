@@ -1,9 +1,9 @@
 // The Java side of the bridge as the tests drive it: the host's calls into
 // the library's native methods and what the host's Java methods recorded.
-// The scenarios (test_java_host.cpp) run against a real Java VM (jvm/) and,
-// where the VM cannot run (the sanitizer build), against a fake JNI table
-// (fake/) that checks the same rules the VM's -Xcheck:jni does, and counts
-// references exactly.
+// The scenarios (test_java_host.cpp) run against a real Java VM with
+// -Xcheck:jni (jvm/) and against a fake JNI table (fake/) that checks the
+// same rules more strictly and counts every reference exactly; both in the
+// normal and in the sanitizer build.
 #pragma once
 
 #include <memory>

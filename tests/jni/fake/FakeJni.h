@@ -3,8 +3,10 @@
 // as the Java host records them, and the rules -Xcheck:jni enforces checked
 // exactly: every local and global reference counted, strings released, no
 // call with an exception pending or without checking for one, the call type
-// matching the method's return type, threads attached and detached. It lets
-// the bridge run under the sanitizers, where a real VM cannot.
+// matching the method's return type, threads attached and detached. Stricter
+// than the real VM's checks (which only see local references past a
+// capacity and pending exceptions after calls into Java), and it can play a
+// host whose classes differ from the library's.
 #pragma once
 
 #include <jni.h>

@@ -192,3 +192,11 @@ std::unique_ptr<JavaSide> makeJavaSide() {
 }
 
 }  // namespace bbtest
+
+// Under the leak checker: the VM keeps what it allocates for the life of the
+// process and frees none of it at exit, all through these wrappers of its
+// own. The game's and the bridge's allocations never pass through them, so
+// their leaks are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:os::malloc\nleak:os::strdup\nleak:os::realloc\n";
+}
