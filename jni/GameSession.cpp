@@ -53,11 +53,6 @@ bool GameSession::init(const Start& start) {
     return true;
 }
 
-bool GameSession::running() {
-    Lock lock(lock_);
-    return app_ != nullptr;
-}
-
 void GameSession::step(double seconds) {
     Lock lock(lock_);
     if (!app_) {

@@ -32,7 +32,6 @@ public:
     // returns true. A later call before shutdown() (the host's surface was
     // made again) launches nothing and returns false.
     bool init(const Start& start);
-    bool running();
 
     // One frame of `seconds` game time.
     void step(double seconds);

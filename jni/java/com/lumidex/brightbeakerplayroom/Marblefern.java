@@ -47,25 +47,34 @@ public class Marblefern extends EngineActivity {
         int width = 1024, height = 768;
         double seconds = 3;
         String assets = "", settings = "";
-        for (int i = 0; i + 1 < args.length; i += 2) {
-            switch (args[i]) {
-                case "--size": {
-                    String[] wh = args[i + 1].split("x");
-                    width = Integer.parseInt(wh[0]);
-                    height = Integer.parseInt(wh[1]);
-                    break;
+        if (args.length % 2 != 0) usage("every option takes a value");
+        for (int i = 0; i < args.length; i += 2) {
+            try {
+                switch (args[i]) {
+                    case "--size": {
+                        String[] wh = args[i + 1].split("x", 2);
+                        width = Integer.parseInt(wh[0]);
+                        height = Integer.parseInt(wh.length > 1 ? wh[1] : "");
+                        break;
+                    }
+                    case "--seconds": seconds = Double.parseDouble(args[i + 1]); break;
+                    case "--assets": assets = args[i + 1]; break;
+                    case "--settings": settings = args[i + 1]; break;
+                    default: usage("unknown option " + args[i]);
                 }
-                case "--seconds": seconds = Double.parseDouble(args[i + 1]); break;
-                case "--assets": assets = args[i + 1]; break;
-                case "--settings": settings = args[i + 1]; break;
-                default:
-                    System.err.println("Marblefern: unknown option " + args[i]);
-                    System.exit(2);
+            } catch (NumberFormatException e) {
+                usage("bad value for " + args[i] + ": " + args[i + 1]);
             }
         }
         nativeInit(width, height, assets, settings);
         for (long frame = 0; frame < Math.round(seconds * 60); ++frame) nativeStep(1.0 / 60);
         nativeShutdown();
         for (String call : takeCalls().split("\n")) System.out.println("call: " + call);
+    }
+
+    private static void usage(String problem) {
+        System.err.println("Marblefern: " + problem
+                + " (options: --size WxH --seconds S --assets DIR --settings FILE)");
+        System.exit(2);
     }
 }
