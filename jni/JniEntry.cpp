@@ -76,37 +76,32 @@ void JNICALL nativeBackground(JNIEnv*, jclass) { GameSession::get().background()
 void JNICALL nativeForeground(JNIEnv*, jclass) { GameSession::get().foreground(); }
 void JNICALL nativeShutdown(JNIEnv*, jclass) { GameSession::get().shutdown(); }
 
-template <class T, class Read>
-T readSetting(JNIEnv* env, jstring key, Read read) {
-    std::string k;
-    if (!copyString(env, key, k)) {
-        eng::log("bridge: settings read without a key; ignored");
-        return T();
-    }
-    return read(k);
+// The key copied out of Java; false (one log line) for a null one.
+bool settingsKey(JNIEnv* env, jstring key, std::string& out) {
+    if (copyString(env, key, out)) return true;
+    eng::log("bridge: settings call without a key; ignored");
+    return false;
 }
 
 jboolean JNICALL nativeGetBool(JNIEnv* env, jclass, jstring key) {
-    return readSetting<bool>(env, key, [](const std::string& k) { return GameSession::get().getBool(k); }) ? JNI_TRUE
-                                                                                                          : JNI_FALSE;
+    std::string k;
+    return settingsKey(env, key, k) && GameSession::get().getBool(k) ? JNI_TRUE : JNI_FALSE;
 }
 jint JNICALL nativeGetInt(JNIEnv* env, jclass, jstring key) {
-    return readSetting<int>(env, key, [](const std::string& k) { return GameSession::get().getInt(k); });
+    std::string k;
+    return settingsKey(env, key, k) ? GameSession::get().getInt(k) : 0;
 }
 jfloat JNICALL nativeGetFloat(JNIEnv* env, jclass, jstring key) {
-    return readSetting<float>(env, key, [](const std::string& k) { return GameSession::get().getFloat(k); });
+    std::string k;
+    return settingsKey(env, key, k) ? GameSession::get().getFloat(k) : 0.0f;
 }
 jboolean JNICALL nativeSetBool(JNIEnv* env, jclass, jstring key, jboolean value) {
-    return readSetting<bool>(env, key, [value](const std::string& k) {
-               return GameSession::get().setBool(k, value == JNI_TRUE);
-           })
-               ? JNI_TRUE
-               : JNI_FALSE;
+    std::string k;
+    return settingsKey(env, key, k) && GameSession::get().setBool(k, value != JNI_FALSE) ? JNI_TRUE : JNI_FALSE;
 }
 jboolean JNICALL nativeSetInt(JNIEnv* env, jclass, jstring key, jint value) {
-    return readSetting<bool>(env, key, [value](const std::string& k) { return GameSession::get().setInt(k, value); })
-               ? JNI_TRUE
-               : JNI_FALSE;
+    std::string k;
+    return settingsKey(env, key, k) && GameSession::get().setInt(k, value) ? JNI_TRUE : JNI_FALSE;
 }
 
 #define BB_NATIVE(name, sig) {const_cast<char*>(#name), const_cast<char*>(sig), reinterpret_cast<void*>(name)}
