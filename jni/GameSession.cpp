@@ -83,6 +83,8 @@ void GameSession::back() {
     Director::get()->queueBack();
 }
 
+// Before init these change nothing and say nothing: a phone's activity
+// comes to the foreground before its drawing surface exists.
 void GameSession::background() {
     Lock lock(lock_);
     if (app_) app_->applicationDidEnterBackground();
