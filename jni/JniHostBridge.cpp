@@ -28,6 +28,7 @@ JniHostBridge& jniHostBridge() {
 }
 
 bool JniHostBridge::bind(JavaVM* vm, JNIEnv* env) {
+    if (vm_) unbind(env);  // loaded again: the old references go first
     vm_ = vm;
     auto keep = [env](const char* path) -> jclass {
         jclass local = env->FindClass(path);
