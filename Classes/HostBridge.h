@@ -16,6 +16,7 @@ public:
 
     // The bridge in use; the default logs every call and emits the trace
     // event "host" ("method", "arg"). set(nullptr) restores the default.
+    // The library a Java host loads installs its JNI bridge (jni/).
     static HostBridge* get();
     static void set(HostBridge* bridge);
 };
