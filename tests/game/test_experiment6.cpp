@@ -783,9 +783,9 @@ TEST_P(MonkeyOnExperiment6, NothingBreaksAndTheLevelListStillOpens) {
     if (m.step == 8) d.tap(child.copy(E6::kPaper)->getPosition());  // the board opens
 
     Monkey monkey(d, m.seed + seedShift());
-    monkey.storm(1500, /*withBack=*/false);
+    monkey.storm(2000, /*withBack=*/false);
     if (HasFatalFailure()) return;
-    monkey.storm(500, /*withBack=*/true);
+    monkey.storm(1000, /*withBack=*/true);
     if (HasFatalFailure()) return;
 
     std::string error;
