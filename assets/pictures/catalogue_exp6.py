@@ -56,7 +56,7 @@ KITE_FRAMES = {1: (KITE_NOSE_ON_STAND, LEAN), 2: ((560, 500), -104), 3: ((536, M
 KITE_LEN, KITE_SPAN = 130, 88
 
 BOARD_AT = (512, 384)
-# The cutter's way round the kite, from the Part's moves (the last point,
+# The cutter's way round the kite, as the scene moves it (the last point,
 # off the board, is left out).
 CUT_PATH = [(685.639038, 532.671326), (606.844849, 608.54718), (514.918274, 689.367981), (435.151367, 615.518677),
             (352.141876, 526.672607), (419.100708, 452.823303), (498.057007, 373.948059), (448.121582, 324.012665),
