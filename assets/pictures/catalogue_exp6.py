@@ -5,10 +5,11 @@ Everything is drawn in design space and cut into each sprite's picture by its
 place, so the parts meet where the scene's moves put them:
 
 - the stand at (540.86, 469.77): its base board on the table, top at y 336,
-  the iron rod at x 486 up to y 646;
+  the iron rod at x 486 up to y 678;
 - the pin pushed in at (661.81, 345.95): its point ends on the base's top;
   the thread is tied round it at THREAD_KNOT;
-- the magnet at (486.06, 651.46) drawn behind the rod's top;
+- the horseshoe magnet at (486.06, 651.46) drawn behind the rod's top, which
+  ends in its arch;
 - the clip and its thread (the clip assembly at (574.91, 470.74)): lying by
   the pin, rising, then hanging just under the magnet's right end; the
   stand, pin and magnet stay shown as their own sprites, so the assembly
@@ -24,17 +25,18 @@ place, so the parts meet where the scene's moves put them:
 import math
 
 import icons as I
-from svgkit import Icon, ell, g, line, path, poly, rect, shade, shine, stroke_path, text, tint
+from svgkit import ell, g, line, path, poly, rect, shade, shine, stroke_path, tint
 
 H = 768  # picture rows run down from the design space's top
 
-STAND_AT, STAND_W, STAND_H = (540.858765, 469.765686), 280, 360
+STAND_AT, STAND_W, STAND_H = (540.858765, 469.765686), 280, 430
 BASE_TOP, BASE_BOTTOM, BASE_X0, BASE_X1 = 336, 296, 418, 676
-ROD_X, ROD_TOP, ROD_W = 486.06, 646, 12
+ROD_X, ROD_TOP, ROD_W = 486.06, 678, 12
 PIN_AT, PIN_W, PIN_H = (661.806213, 345.951233), 40, 64
-MAGNET_AT, MAGNET_W, MAGNET_H = (486.05954, 651.459167), 150, 44
-MAGNET_BOTTOM = MAGNET_AT[1] - MAGNET_H / 2 + 4
-MAGNET_RIGHT = MAGNET_AT[0] + MAGNET_W / 2 - 4
+MAGNET_AT, MAGNET_W, MAGNET_H = (486.05954, 651.459167), 110, 96
+# The horseshoe stands on the rod's top, its poles down on either side.
+ARCH_Y, ARCH_R, LEG_W, MAGNET_BOTTOM = 655, 30, 24, 610
+RIGHT_POLE_X = MAGNET_AT[0] + ARCH_R
 CLIP_SET_AT, KITE_AT, FRAME_W, FRAME_H = (574.90564, 470.738434), (570.90564, 455), 300, 400
 KITE_ON_STAND_AT, GLUE_AT, KITE_PIC_W, KITE_PIC_H = (523.997437, 358.951233), (518.997437, 358.951233), 160, 200
 THREAD_KNOT = (661.8, 343)
@@ -44,15 +46,15 @@ THREAD = "#9b6bff"
 # Where the clip is in each frame (its top end, where the thread and the
 # kite's nose meet it) and its tilt: lying on the base, rising, held under
 # the magnet's right end, trembling there.
-CLIP_TOPS = {1: ((578, 341), -90), 2: ((566, 492), -8), 3: ((536, MAGNET_BOTTOM - 22), 0),
-             4: ((542, MAGNET_BOTTOM - 22), 6)}
+CLIP_TOPS = {1: ((578, 341), -90), 2: ((556, 486), -8), 3: ((RIGHT_POLE_X, MAGNET_BOTTOM - 22), 0),
+             4: ((RIGHT_POLE_X + 5, MAGNET_BOTTOM - 22), 6)}
 # The kite in each hanging frame: its nose (under the clip) and the way its
 # spine points, degrees from +x, y up.
 LEAN = -122
 # The glue lands a little way down the spine from the nose.
 KITE_NOSE_ON_STAND = (GLUE_SPOT[0] - 16 * math.cos(math.radians(LEAN)), GLUE_SPOT[1] - 16 * math.sin(math.radians(LEAN)))
-KITE_FRAMES = {1: (KITE_NOSE_ON_STAND, LEAN), 2: ((560, 500), -104), 3: ((536, MAGNET_BOTTOM - 34), -82),
-               4: ((542, MAGNET_BOTTOM - 34), -72)}
+KITE_FRAMES = {1: (KITE_NOSE_ON_STAND, LEAN), 2: ((552, 494), -104), 3: ((RIGHT_POLE_X, MAGNET_BOTTOM - 34), -82),
+               4: ((RIGHT_POLE_X + 5, MAGNET_BOTTOM - 34), -72)}
 KITE_LEN, KITE_SPAN = 130, 88
 
 BOARD_AT = (512, 384)
@@ -110,15 +112,17 @@ def pin_drawing(masked=False):
     return s
 
 
-def bar_magnet(w, h):
-    s = rect(2, 2, w / 2 - 2, h - 4, "#ff3b4e", rx=6, sw=3) + rect(w / 2, 2, w / 2 - 2, h - 4, "#3b7bff", rx=6, sw=3)
-    s += text(w * 0.25, h * 0.7, "N", h * 0.55, "#ffffff") + text(w * 0.75, h * 0.7, "S", h * 0.55, "#ffffff")
-    return s + shine(w * 0.5, h * 0.22, w * 0.4, h * 0.06, 0.5)
-
-
 def magnet_drawing():
-    x, y = S(MAGNET_AT[0] - MAGNET_W / 2, MAGNET_AT[1] + MAGNET_H / 2)
-    return g(bar_magnet(MAGNET_W, MAGNET_H), "translate(%g %g)" % (x, y))
+    """The red horseshoe of the equipment list, silver poles down."""
+    cx, cy = S(MAGNET_AT[0], ARCH_Y)
+    _, bottom = S(0, MAGNET_BOTTOM)
+    left, right = cx - ARCH_R, cx + ARCH_R
+    d = "M%g %g L%g %g A%g %g 0 0 1 %g %g L%g %g" % (left, bottom - 14, left, cy, ARCH_R, ARCH_R, right, cy,
+                                                      right, bottom - 14)
+    s = stroke_path(d, "#b4182a", LEG_W + 5) + stroke_path(d, "#ff3b4e", LEG_W - 2)
+    for x in (left, right):
+        s += rect(x - LEG_W / 2, bottom - 16, LEG_W, 16, I.METAL, rx=3, stroke="#7d8793", sw=2.5)
+    return s + shine(cx, cy - ARCH_R + 2, 10, 3, 0.5)
 
 
 CLIP_LEN = 40
@@ -280,10 +284,9 @@ def cutter():
 
 def add_exp6(add, add_obj, tray_icon):
     stand_icon = lambda: I.stand(110, 150)  # noqa: E731
-    magnet_icon = lambda: Icon(120, 40, bar_magnet(120, 40))  # noqa: E731
     yellow_paper = lambda: I.paper(color="#fff3b0", lines=False)  # noqa: E731, the sheet the board shows
     tools = [("wooden stand with an iron rod", stand_icon, 110, 150), ("push pin", I.push_pin, 44, 70),
-             ("bar magnet", magnet_icon, 66, 28), ("paper clip on a thread", I.clip_thread, 44, 90),
+             ("horseshoe magnet", I.magnet, 66, 66), ("paper clip on a thread", I.clip_thread, 44, 90),
              ("glue", I.glue, 40, 80), ("sheet of yellow paper", yellow_paper, 70, 90)]
     for i, (what, make, w, h) in enumerate(tools, 1):
         add("Exp6_Panel_%d.png" % i, 100, 100, "panel tool: %s" % what, tray_icon(make))
@@ -295,7 +298,7 @@ def add_exp6(add, add_obj, tray_icon):
         lambda: cut_out(pin_drawing(), PIN_AT, PIN_W, PIN_H))
     add("Exp6_Used_push-pin--with-mask.png", PIN_W, PIN_H, "red push pin pushed into the stand's base (point hidden)",
         lambda: cut_out(pin_drawing(masked=True), PIN_AT, PIN_W, PIN_H))
-    add("Exp6_Used_magnet.png", MAGNET_W, MAGNET_H, "red and blue bar magnet, N and S",
+    add("Exp6_Used_magnet.png", MAGNET_W, MAGNET_H, "red horseshoe magnet, silver poles down",
         lambda: cut_out(magnet_drawing(), MAGNET_AT, MAGNET_W, MAGNET_H))
     clips = {1: "the clip lying by the pin", 2: "the clip rising on its thread",
              3: "the clip held in the air under the magnet", 4: "the clip held under the magnet, trembling"}

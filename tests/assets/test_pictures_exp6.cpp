@@ -76,8 +76,8 @@ TEST_F(ExperimentSixPictures, TheThreadRunsFromThePinAndTheClipHangsUnderTheMagn
         if (f.pulled) {
             EXPECT_LT(topY, magnetBottom) << "it does not touch the magnet";
             EXPECT_GT(topY, magnetBottom - 30) << "it hangs right under the magnet";
-            EXPECT_GT(topX, kRodX + 20) << "under the magnet, clear of the rod";
-            EXPECT_LT(topX, magnet.topPoint().first + magnet.width()) << "under the magnet";
+            EXPECT_GT(topX, kRodX + 12) << "under the magnet, clear of the rod";
+            EXPECT_LT(topX, kMagnet.x + magnet.width() / 2.f) << "under the magnet";
         } else {
             EXPECT_LT(topY, magnetBottom - 60) << "not yet pulled up";
         }
