@@ -337,6 +337,8 @@ bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float si
         case Drop::FingerMeetsSquare:
             return fingerSquare(touchPoint, side)
                 .intersectsRect(Rect(target.x, target.y, designX(targetSide), designY(targetSide)));
+        case Drop::FingerMeetsIndicator:
+            return indicator && fingerSquare(touchPoint, side).intersectsRect(indicator->boundingBox());
         case Drop::Own: break;  // the row's own test
     }
     return false;

@@ -1,4 +1,4 @@
-"""Experiments 3, 5, 6, 7, 8, 9, 10, 11 and 12: tools, table copies and the
+"""Experiments 3, 5, 7, 8, 9, 10, 11 and 12: tools, table copies and the
 scene sprites each experiment names. Sizes follow each scene's layout
 (the local points of children, the drop targets and the table places)."""
 
@@ -143,82 +143,6 @@ def exp5(add, add_obj, add_ws, tray_icon, fit):
         lambda: fit(I.compass(376, 366, with_needle=False), 376, 366, 2))
     add("Exp5_compass nidle.png", 36, 260, "compass needle, red half pointing up, blue half down",
         lambda: fit(I.compass_needle(36, 260), 36, 260, 1))
-
-
-# ====================================================================== experiment 6
-
-def kite(w=160, h=200, glue=False, dotted=False):
-    cx = w / 2
-    pts = [(cx, 6), (w - 8, h * 0.4), (cx, h - 6), (8, h * 0.4)]
-    if dotted:
-        return poly(pts, "none", "#3a2a1a", 4) .replace('stroke-linejoin', 'stroke-dasharray="10 8" stroke-linejoin')
-    s = poly([pts[0], pts[1], (cx, h * 0.4)], "#ff5a6e", sw=3) + poly([pts[1], pts[2], (cx, h * 0.4)], "#ffd21f", sw=3)
-    s += poly([pts[2], pts[3], (cx, h * 0.4)], "#4dabf7", sw=3) + poly([pts[3], pts[0], (cx, h * 0.4)], "#69db7c", sw=3)
-    s += line(cx, 8, cx, h - 8, "#8a5428", 2.5) + line(10, h * 0.4, w - 10, h * 0.4, "#8a5428", 2.5)
-    if glue:
-        s += ell(cx, h * 0.4, 16, 11, "#ffffff", "#b0b6bd", 2, op=0.95) + shine(cx - 4, h * 0.38, 5, 3, 0.9)
-    return s
-
-
-def clip_set(stage, with_kite=False, flutter=0):
-    """Stand, pin, magnet and the clip on its thread in one 300 x 400 frame.
-    Rod at x 62, magnet on the rod top near y 20, pin in the base at (237, 325)."""
-    s = rect(20, 362, 270, 26, I.WOOD, rx=6, sw=3)
-    s += rect(56, 26, 12, 340, "#8f99a5", rx=3, stroke="#5d6670", sw=2.5)
-    s += rect(40, 12, 140, 26, "#ff3b4e", rx=6, sw=3) + rect(150, 12, 30, 26, I.METAL, rx=4, stroke="#7d8793", sw=2.5)
-    s += place(I.push_pin(), 222, 296, 30, 60)
-    px, py = 237, 330
-    heights = {1: 350, 2: 220, 3: 86, 4: 90}
-    cy = heights[stage]
-    cx = 165 + (6 if stage == 4 else 0) + flutter
-    if stage == 1:
-        s += stroke_path("M%g %g Q%g %g %g %g" % (px, py, 200, 360, cx, cy - 20), "#9b6bff", 2.5)
-    else:
-        s += line(px, py, cx, cy + (30 if with_kite else 10), "#9b6bff", 2.5)
-    if with_kite:
-        if stage == 1:
-            s += g(kite(100, 124), "translate(%g %g) rotate(-75 50 62)" % (cx - 50, 300))
-        else:
-            s += g(kite(100, 124), "translate(%g %g) rotate(%g 50 62)" % (cx - 50, cy - 40, -10 + flutter * 2))
-    else:
-        s += place(I.clip_thread(), cx - 16, cy - 30, 32, 60)
-    if stage >= 3:
-        for i in range(3):
-            s += stroke_path("M%g %g Q%g %g %g %g" % (cx - 16 + i * 16, cy - 34, cx - 12 + i * 16, cy - 44, cx - 16 + i * 16, cy - 50),
-                             "#ffd21f", 2.5)
-    return s
-
-
-def exp6(add, add_obj, add_ws, tray_icon, fit):
-    tools(add, add_obj, add_ws, tray_icon, "Exp6_Panel_%d.png", "Exp6_Table_%d.png", [
-        ("wooden stand with an iron rod", lambda: I.stand(110, 150), 110, 150), ("push pin", I.push_pin, 44, 70),
-        ("horseshoe magnet", I.magnet, 66, 66), ("paper clip on a thread", I.clip_thread, 44, 90),
-        ("glue", I.glue, 40, 80), ("sheet of paper", I.paper, 70, 90)])
-    add("Exp6_Used_stand.png", 260, 360, "wooden stand with its iron rod, in its working place",
-        lambda: fit(I.stand(260, 360, rod_x=0.29), 260, 360, 2))
-    add_obj("Exp6_Used_push-pin.png", 40, 64, "red push pin", I.push_pin, pad=2)
-    add("Exp6_Used_push-pin--with-mask.png", 40, 64, "red push pin pushed into the stand (point hidden)",
-        lambda: g(fit(I.push_pin(), 40, 64, 2), extra=' clip-path="%s"' % clip(rect(0, 0, 40, 44, "#000", stroke="none", sw=0))))
-    add_obj("Exp6_Used_magnet.png", 90, 60, "red bar magnet with a silver end", lambda: Icon(140, 26, rect(0, 0, 110, 26, "#ff3b4e", rx=6, sw=3) +
-                                                                                       rect(110, 0, 30, 26, I.METAL, rx=4, stroke="#7d8793", sw=2.5)), pad=2)
-    for k in range(1, 5):
-        what = {1: "the clip lying by the pin", 2: "the clip rising on its thread", 3: "the clip floating under the magnet",
-                4: "the clip floating under the magnet, a little to the side"}[k]
-        add("Exp6_Used_pin-set-%d.png" % k, 300, 400, "stand with magnet, pin and clip on a thread: %s" % what,
-            lambda k=k: clip_set(k))
-        add("Exp6_Used_kite-%d.png" % k, 300, 400, "stand with magnet and the paper kite on the thread: %s" %
-            {1: "kite lying down", 2: "kite rising", 3: "kite flying under the magnet", 4: "kite fluttering"}[k],
-            lambda k=k: clip_set(k, True, flutter=(8 if k == 4 else 0)))
-    add("Exp6_Used_KITE on stand.png", 160, 200, "colourful paper kite lying on the stand", lambda: kite())
-    add("Exp6_Used_glue-on-kite.png", 160, 200, "paper kite with a blob of glue in the middle", lambda: kite(glue=True))
-    add("Exp6_Used_panel.png", 640, 480, "wooden cutting board",
-        lambda: rect(6, 6, 628, 468, lin("#e0b070", "#c98a4b"), rx=30, stroke="#8a5428", sw=6) +
-        "".join(stroke_path("M30 %g Q320 %g 610 %g" % (60 + i * 60, 50 + i * 60, 64 + i * 60), "#b57840", 3, op=0.6) for i in range(7)))
-    add("Exp6_Used_paper.png", 360, 360, "square sheet of bright paper on the board",
-        lambda: rect(6, 6, 348, 348, "#fff3b0", rx=6, stroke="#d9b84a", sw=3))
-    add("Exp6_Used_kite.png", 300, 340, "kite cut out of the paper", lambda: kite(300, 340))
-    add("Exp6_Used_dotted-shape.png", 300, 340, "dotted kite outline to cut along", lambda: kite(300, 340, dotted=True))
-    add_obj("Exp6_Used_cutter.png", 150, 70, "cutter to tap: it cuts along the outline", I.cutter, pad=3)
 
 
 # ====================================================================== experiment 7
@@ -505,5 +429,5 @@ def exp12(add, add_obj, add_ws, tray_icon, fit):
 
 
 def add_later(add, add_obj, add_ws, tray_icon, fit):
-    for f in (exp3, exp5, exp6, exp7, exp8, exp9, exp10, exp12):
+    for f in (exp3, exp5, exp7, exp8, exp9, exp10, exp12):
         f(add, add_obj, add_ws, tray_icon, fit)

@@ -5,8 +5,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "PlacedPicture.h"
-
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -14,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "Placed.h"
+
 namespace {
+
+using bbtest::Placed;
 
 struct Entry {
     std::string file;

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <string>
 
-#include "PlacedPicture.h"
+#include "Placed.h"
 
 namespace {
+
+using bbtest::Placed;
 
 const float kSheetX = 500.98f, kSheetY = 487.76f;
 

@@ -4,9 +4,11 @@
 // higher, and the dropper put in the bowl dips its tip into the water.
 #include <gtest/gtest.h>
 
-#include "PlacedPicture.h"
+#include "Placed.h"
 
 namespace {
+
+using bbtest::Placed;
 
 // The bottle's pictures all stand at (550, 460); the dropper floats at
 // (552, 573) and sinks to (552, 330) at half size.

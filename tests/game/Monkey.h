@@ -190,6 +190,17 @@ private:
     std::mt19937 rng;
 };
 
+// Launch to the level list at page 1, slide-in finished, as a child gets
+// there the first time: splash, title, Play, the warning.
+inline void reachLevelList(Driver& d) {
+    d.launch();
+    d.advance(4.2);
+    ASSERT_EQ(d.sceneName(), "MainScreen");
+    d.tap(d.find<MainScreen>()->playButton());
+    d.advance(5.5 + 1.6);
+    ASSERT_EQ(d.sceneName(), "LevelScreen");
+}
+
 // A child taking the game back to the level list: wait for the voice, then
 // Play on the main screen, Back anywhere deeper.
 inline bool backToLevels(Driver& d) {

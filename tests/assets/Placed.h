@@ -1,6 +1,5 @@
-// A picture of the built assets read as RGBA, with its placement on the
-// design screen (y up), so that pictures drawn for different sprites can be
-// lined up with the moves the scenes make.
+// A built picture read as RGBA with its placement on the design screen
+// (y up), so the pictures of different sprites can be lined up.
 #pragma once
 
 #include <SDL.h>
@@ -10,8 +9,8 @@
 #include <string>
 #include <utility>
 
-// A picture read as RGBA, with its placement on the design screen (y up) so
-// pictures drawn for different sprites can be lined up.
+namespace bbtest {
+
 class Placed {
 public:
     Placed(const std::string& file, float x, float y, float scale = 1)
@@ -31,6 +30,16 @@ public:
     bool solid(int x, int y) const { return px(x, y)[3] > 128; }
     float designX(int x) const { return x_ + (x + 0.5f - s_->w / 2.f) * scale_; }
     float designY(int y) const { return y_ + (s_->h / 2.f - y - 0.5f) * scale_; }
+
+    int width() const { return s_->w; }
+    int height() const { return s_->h; }
+    // The picture column under design x, and whether the pixel under a
+    // design point is solid (false outside the picture).
+    int column(float x) const { return static_cast<int>(std::floor((x - x_) / scale_ + s_->w / 2.f)); }
+    bool solidAt(float x, float y) const {
+        const int qx = column(x), py = static_cast<int>(std::floor(s_->h / 2.f - (y - y_) / scale_));
+        return qx >= 0 && py >= 0 && qx < s_->w && py < s_->h && solid(qx, py);
+    }
 
     // Design height of the highest or lowest solid row, optionally within
     // the picture columns [x0, x1).
@@ -68,3 +77,4 @@ private:
     SDL_Surface* s_ = nullptr;
 };
 
+}  // namespace bbtest
