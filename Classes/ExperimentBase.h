@@ -73,6 +73,7 @@ enum class Drop {
     BoxHoldsTarget,     // the held sprite's box contains the target point
     BoxMeetsIndicator,  // the held sprite's box meets the indicator's box
     FingerMeetsSquare,  // the finger square meets a square of the same side at the target
+    FingerMeetsIndicator,  // the finger square meets the indicator's box
 };
 
 template <class E>
