@@ -194,8 +194,13 @@ void Experiment7::sound(float) {
     }
 }
 
+// At stage 31 the fountain's sounds end here. Only the scene's own: the
+// celebration's fanfare starts in the same moment and must be heard.
 void Experiment7::touchEnable(float) {
-    if (stepCounter == 31) AudioEngine::get()->stopAllEffects();
+    if (stepCounter == 31) {
+        stopNarration();
+        AudioEngine::get()->stopEffect(fountainSoundId);
+    }
     setTouchEnabled(true);
 }
 
@@ -229,7 +234,7 @@ void Experiment7::capZoomInOut(float) {
 
 // Stage 30 to 31: the water spouts through the straw.
 void Experiment7::fountainAnimation(float) {
-    AudioEngine::get()->playEffect("Exp_7_water balloon fountain.mp3");
+    fountainSoundId = AudioEngine::get()->playEffect("Exp_7_water balloon fountain.mp3");
     narrate("Exp_7_you'll see water coming out like a fountain .mp3");
     stepCounter = 31;
     scheduleOnce(&Experiment7::touchEnable, 4.0f);
@@ -654,8 +659,8 @@ void Experiment7::strawInTheLid() {
     stepCounter = 28;
     panel->settings()->EnabledAll();
     const auto away = [this](Node* n, const Vec2& to) { n->runAction(after(6.0f, MoveTo::create(0.5f, to))); };
-    away(backdrop, Vec2(designX(4512), winH() / 2));
-    away(zoomPanel, Vec2(designX(4512), winH() / 2 + designY(40)));
+    away(backdrop, Vec2(4512, winH() / 2));  // window points
+    away(zoomPanel, Vec2(4512, winH() / 2 + 40));
     away(capShadow, designPoint(4434, 495));
     away(capBack, designPoint(4434, 495));
     away(capFront, designPoint(4435, 496));

@@ -38,6 +38,7 @@ public:
 
     int heldKey() const;
     int touchTaken = 0;
+    unsigned fountainSoundId = 0;
 
     // The bottle assembly.
     eng::Sprite* drill = nullptr;

@@ -494,7 +494,8 @@ TEST_F(Experiment7Test, TheCloseUpLocksTheSettingsUntilTheStrawIsIn) {
 // The tap on the tape: the fountain 2 s later; the tap's own touch end asks
 // for `sound` after 5 s and `touchEnable` after 7 s, and the fountain's own
 // request for `touchEnable` (4 s after it, 6 s after the tap) finds it
-// pending and keeps its time.
+// pending and keeps its time. The celebration starts 7 s after the tap too,
+// just before `touchEnable`, which must not silence it.
 TEST_F(Experiment7Test, TheFountainAndTheTimersThatKeepTheirFirstTime) {
     playUntil(30);
     d.tap(Vec2(463, 171));
@@ -512,6 +513,19 @@ TEST_F(Experiment7Test, TheFountainAndTheTimersThatKeepTheirFirstTime) {
     EXPECT_NE(std::find(stopped.begin(), stopped.end(), fountainVoice), stopped.end()) << "stopped 5 s after the tap";
     d.advance(0.9);
     EXPECT_TRUE(e->isTouchEnabled());
+    // The celebration began a moment before: its fanfare plays on, the fountain's sounds end.
+    const unsigned fanfare = d.idOfEffect("Level_comp_particle.mp3");
+    ASSERT_NE(fanfare, 0u);
+    const auto ended = d.stoppedEffects();
+    EXPECT_EQ(std::find(ended.begin(), ended.end(), fanfare), ended.end()) << "the fanfare is heard";
+    bool fanfareCut = false, playing = false;
+    for (const eng::AudioRecord& r : d.audio()) {
+        if (r.kind == eng::AudioRecord::EffectPlay && r.id == fanfare) playing = true;
+        if (playing && r.kind == eng::AudioRecord::EffectsStopAll) fanfareCut = true;
+    }
+    EXPECT_FALSE(fanfareCut) << "every effect stopped after the fanfare began";
+    const unsigned splash = d.idOfEffect("Exp_7_water balloon fountain.mp3");
+    EXPECT_NE(std::find(ended.begin(), ended.end(), splash), ended.end());
     EXPECT_EQ(d.find<ConclusionScreen>(), nullptr);
     d.advance(1.0);
     EXPECT_NE(d.find<ConclusionScreen>(), nullptr) << "8 s after the tap";
