@@ -1,5 +1,6 @@
 #include "Experiment7.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/Action.h"

@@ -542,10 +542,23 @@ TEST_F(Experiment7Test, BackLeavesWithoutProgress) {
     EXPECT_FALSE(d.settings().has("isLockedView8"));
 }
 
-TEST_F(Experiment7Test, EveryTouchEndLogsWhereItWas) {
-    d.advance(4.1);
-    d.tap(Vec2(321, 123));
+// A touch on something that is not the stage's does nothing; its end still
+// parks the indicator, shows the settings control and logs where it was.
+TEST_F(Experiment7Test, ATouchOnTheWrongThingOnlyEnds) {
+    playUntil(4);
+    d.press(copy(E7::kBalloon)->getPosition());
+    EXPECT_EQ(e->stepCounter, 4);
+    EXPECT_EQ(e->touchTaken, 0);
+    play7->HidePanel();
+    e->indicator->setPosition(Vec2(300, 300));
+    d.move(Vec2(321, 123));
+    EXPECT_EQ(copy(E7::kBalloon)->getPosition(), Vec2(400, 155));
+    d.release(Vec2(321, 123));
+    EXPECT_TRUE(play7->settings()->gearButton->isVisible());
+    EXPECT_EQ(e->indicator->getPosition(), kAway);
     EXPECT_TRUE(d.logged("321.000000*POSX,123.000000*POSY"));
+    EXPECT_EQ(e->stepCounter, 4);
+    EXPECT_TRUE(e->isTouchEnabled()) << "no pause either";
 }
 
 // ---- the monkey and the rounds --------------------------------------------------------------
