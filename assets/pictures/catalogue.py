@@ -503,18 +503,18 @@ def level_button(level):
 for lv in range(1, 11):
     add("Leve_%d.png" % lv, 360, 300, "level %d button: coloured card with a big %d and a small picture of the experiment" % (lv, lv), level_button(lv))
 
+# Each experiment's pictures, drawn to agree with its moves; the rest of the
+# later experiments' placeholders are in catalogue_later.
+from catalogue_equipment import add_equipment  # noqa: E402
 from catalogue_exp1 import add_exp1  # noqa: E402
 from catalogue_exp6 import add_exp6  # noqa: E402
-from catalogue_equipment import add_equipment  # noqa: E402
+from catalogue_exp7 import add_exp7  # noqa: E402
+from catalogue_exp11 import add_exp11  # noqa: E402
+from catalogue_later import add_later  # noqa: E402
 
 add_exp1(add, add_obj, add_ws, tray_icon, fit)
 add_exp6(add, add_obj, tray_icon)
+add_exp7(add, add_obj, add_ws, tray_icon, fit)
 add_equipment(add, fit, pinwheel)
-
-from catalogue_later import add_later  # noqa: E402
-
 add_later(add, add_obj, add_ws, tray_icon, fit)
-
-from catalogue_exp11 import add_exp11  # noqa: E402
-
 add_exp11(add, add_obj, add_ws, tray_icon, fit)

@@ -1,4 +1,4 @@
-"""Experiments 3, 5, 7, 8, 9, 10, 11 and 12: tools, table copies and the
+"""Experiments 3, 5, 8, 9, 10 and 12: tools, table copies and the
 scene sprites each experiment names. Sizes follow each scene's layout
 (the local points of children, the drop targets and the table places)."""
 
@@ -143,98 +143,6 @@ def exp5(add, add_obj, add_ws, tray_icon, fit):
         lambda: fit(I.compass(376, 366, with_needle=False), 376, 366, 2))
     add("Exp5_compass nidle.png", 36, 260, "compass needle, red half pointing up, blue half down",
         lambda: fit(I.compass_needle(36, 260), 36, 260, 1))
-
-
-# ====================================================================== experiment 7
-
-BW, BH = 200, 360  # the big bottle frame; the neck top is near y 10, the base near y 356
-
-
-def big_bottle(hole=False, shadow_only=False):
-    if shadow_only:
-        return shadow(100, 350, 90, 10, 0.25)
-    s = place(I.bottle(56, 150), 10, 4, 180, 352)
-    if hole:
-        s = ell(68, 336, 10, 7, "#3a2a1a", "none", 0) + ell(68, 336, 12, 9, "none", "#6d7680", 2.5)
-    return s
-
-
-def balloon_in_bottle(k):
-    w, h = 180, 300  # mouth at the top, body hanging inside the bottle
-    if k == 1:
-        return place(I.balloon(80, 120, "#ff9a1f"), 50, -20, 80, 120, 180)
-    size = {2: 0.45, 3: 0.6, 4: 0.8, 5: 1.0}[k]
-    bw, bh = 80 + 80 * size, 120 + 140 * size
-    s = rect(w / 2 - 12, 2, 24, 30, "#ff9a1f", rx=8, sw=2.5)
-    s += place(I.balloon(80, 120, "#ff9a1f"), w / 2 - bw / 2, 20, bw, bh, 180)
-    return s
-
-
-def fountain(k):
-    w, h = 300, 330  # bottom centre is the anchor; the straw tip is near the bottom
-    s = ""
-    height = 60 + k * 40
-    for dx in (-1, 1):
-        s += stroke_path("M150 %g Q%g %g %g %g" % (h - 20, 150 + dx * 20, h - 20 - height * 1.3, 150 + dx * (40 + k * 14), h - 20 - height * 0.4),
-                         WATER, 10, op=0.8)
-    s += stroke_path("M150 %g L150 %g" % (h - 20, h - 30 - height), WATER, 14, op=0.85)
-    s += stroke_path("M150 %g L150 %g" % (h - 20, h - 30 - height), "#ffffff", 4, op=0.6)
-    for i in range(k + 3):
-        a = i * 1.3
-        s += place(Icon(24, 24, path("M12 2 Q20 13 19 16 A7 7 0 0 1 5 16 Q4 13 12 2 Z", "#7cc6ff", "#2f7fc8", 1.5)),
-                   150 + 70 * math.sin(a) - 8, h - 40 - height * (0.5 + 0.5 * abs(math.cos(a))), 16, 16)
-    return s
-
-
-def exp7(add, add_obj, add_ws, tray_icon, fit):
-    tools(add, add_obj, add_ws, tray_icon, "Exp7_PanelButton_%d.png", "Exp7_TableButton_%d.png", [
-        ("plastic bottle", lambda: I.bottle(56, 150), 64, 150), ("drilling machine", I.drill, 120, 80),
-        ("orange balloon", lambda: I.balloon(80, 120, "#ff9a1f"), 60, 90), ("air pump", I.air_pump, 100, 80),
-        ("piece of tape", I.tape_strip, 70, 36), ("water jug", I.jug, 110, 110), ("straw", I.straw, 30, 100),
-        ("bottle lid", I.bottle_cap, 60, 36)], ws=(1,))
-    add("Exp7_drill-machine.png", 220, 150, "orange drilling machine, bit to the right", lambda: fit(I.drill(), 220, 150, 3))
-    add("Exp7_Bottle-Shadow.png", BW, BH, "soft shadow under the big bottle", lambda: big_bottle(shadow_only=True))
-    add("Exp7_plastic-bottle.png", BW, BH, "big clear plastic bottle without its cap", lambda: big_bottle())
-    add("Exp7_Hole-on-bottle.png", BW, BH, "a small hole low on the side of the bottle", lambda: big_bottle(hole=True))
-    add("Exp7_baloon-top-on-bottle-Back-part.png", BW, BH, "back of the balloon's mouth stretched over the bottle neck",
-        lambda: ell(100, 20, 30, 8, shade("#ff9a1f", 0.8), "none", 0))
-    add("Exp7_baloon-top-on-bottle-Front-part.png", BW, BH, "front of the balloon's mouth rolled over the bottle neck",
-        lambda: rect(70, 14, 60, 18, "#ff9a1f", rx=8, sw=2.5))
-    for k in range(1, 6):
-        what = {1: "hanging over the neck", 2: "pushed inside the bottle, limp", 3: "inflating inside the bottle",
-                4: "bigger inside the bottle", 5: "fully inflated inside the bottle"}[k]
-        add("Exp7_baloon-on-bottle-step-%d.png" % k, 180, 300, "orange balloon %s" % what, lambda k=k: balloon_in_bottle(k))
-    for k in (1, 2):
-        add("Exp7_air-%d.png" % k, 80, 160, "swirls of air blowing down into the balloon, frame %d of 2" % k,
-            lambda k=k: "".join(stroke_path("M%g 4 Q%g 60 %g 100 T%g 156" % (20 + i * 20, 4 + i * 20 + k * 8, 30 + i * 20 - k * 8, 20 + i * 20),
-                                            "#bfe9ff", 5, op=0.9) for i in range(3)))
-    add("Exp7_blower-off.png", 140, 110, "green air pump, switched off", lambda: fit(I.air_pump(), 140, 110, 3))
-    add("Exp7_blower-on.png", 140, 110, "green air pump, switched on (red light)", lambda: fit(I.air_pump(on=True), 140, 110, 3))
-    add("Exp7_pipe-animation-1.png", 100, 60, "black pipe from the pump to the bottle neck",
-        lambda: stroke_path("M96 8 Q50 4 30 30 T6 56", "#3d3d3d", 9))
-    add_obj("Exp7_Tape-on-bottle.png", 70, 36, "piece of grey tape sealing the hole", I.tape_strip, pad=2)
-    add("Exp7_Water-Fall.png", 120, 200, "stream of water pouring into the balloon's mouth",
-        lambda: stroke_path("M110 6 Q40 30 34 110 T30 196", WATER, 16, op=0.85) + stroke_path("M110 6 Q40 30 34 110 T30 196", "#ffffff", 4, op=0.5))
-    add("Exp7_Zoom-Panel.png", 600, 520, "close-up panel: a light round-cornered window with a blue magnifier rim",
-        lambda: rect(8, 8, 584, 504, lin("#ffffff", "#e6f4ff"), rx=40, stroke="#3f8fd6", sw=10) +
-        circ(560, 480, 26, "none", "#3f8fd6", 8) + line(578, 498, 596, 516, "#3f8fd6", 10))
-    big_cap = lambda: I.bottle_cap(70, 40, "#2fae4e")
-    add("Exp7_Cap-Shadow.png", 260, 260, "soft shadow under the big lid", lambda: shadow(130, 200, 120, 40, 0.25))
-    add("Exp7_Cap-back.png", 260, 260, "big green lid seen close up (back part)", lambda: fit(big_cap(), 260, 260, 10))
-    add("Exp7_Cap-Front.png", 260, 260, "front rim of the big green lid", lambda: g(fit(big_cap(), 260, 260, 10), extra=' clip-path="%s"' % clip(rect(0, 110, 260, 150, "#000", stroke="none", sw=0))))
-    add("Exp7_Hole-Back.png", 50, 50, "dark hole made in the lid", lambda: ell(25, 25, 14, 9, "#2a2a2a", "none", 0))
-    add("Exp7_Hole-Front.png", 50, 50, "rim of the hole in the lid", lambda: ell(25, 25, 16, 11, "none", "#1f7a36", 4))
-    add("Exp7_Screw-driver.png", 320, 80, "red screwdriver, tip to the right", lambda: fit(I.screwdriver(), 320, 80, 3))
-    add("Exp7_Straw.png", 50, 260, "pink straw seen close up", lambda: fit(I.straw(), 50, 260, 3))
-    add("Cap-with-Straw-on-Table.png", 80, 130, "green lid with the straw standing in it",
-        lambda: place(I.straw(), 28, 2, 30, 96) + place(big_cap(), 4, 84, 72, 42))
-    add("Exp7_Straw-on-cap.png", 80, 140, "the straw sticking out of the lid on the bottle",
-        lambda: place(I.straw(), 28, 2, 30, 110))
-    add("Exp7_Cap-on-Bottle.png", 80, 50, "green lid screwed on the bottle", lambda: fit(big_cap(), 80, 50, 3))
-    for k in range(1, 7):
-        add("Exp7_Fountaion_0%d.png" % k, 300, 330, "water fountain spouting from the straw, frame %d of 6" % k, lambda k=k: fountain(k))
-    for k in range(1, 6):
-        add("Exp7_WaterJug_0%d.png" % k, 200, 200, "water jug tipping to pour, frame %d of 5" % k, lambda k=k: jug_tip(k, 5))
 
 
 # ====================================================================== experiment 8
@@ -429,5 +337,5 @@ def exp12(add, add_obj, add_ws, tray_icon, fit):
 
 
 def add_later(add, add_obj, add_ws, tray_icon, fit):
-    for f in (exp3, exp5, exp7, exp8, exp9, exp10, exp12):
+    for f in (exp3, exp5, exp8, exp9, exp10, exp12):
         f(add, add_obj, add_ws, tray_icon, fit)

@@ -5,6 +5,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "Placed.h"
+
 #include <cmath>
 #include <fstream>
 #include <set>

@@ -228,7 +228,9 @@ inline bool backToLevels(Driver& d) {
     return d.sceneName() == "LevelScreen";
 }
 
-inline bool settingsParse(const std::filesystem::path& file, std::string& error) {
+// The settings file as it is on disk parses; its values in `values` if asked.
+inline bool settingsParse(const std::filesystem::path& file, std::string& error,
+                          std::map<std::string, eng::Settings::Value>* values = nullptr) {
     std::ifstream in(file);
     if (!in) {
         error = "no settings file";
@@ -236,8 +238,8 @@ inline bool settingsParse(const std::filesystem::path& file, std::string& error)
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::map<std::string, eng::Settings::Value> values;
-    return eng::Settings::parse(text.str(), values, error);
+    std::map<std::string, eng::Settings::Value> read;
+    return eng::Settings::parse(text.str(), values ? *values : read, error);
 }
 
 // BB_MONKEY_SEED=n shifts every case's storm, to look for trouble beyond
