@@ -320,6 +320,8 @@ bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float si
         case Drop::BoxMeetsIndicator: return indicator && held->boundingBox().intersectsRect(indicator->boundingBox());
         case Drop::FingerMeetsSquare:
             return fingerSquare(touchPoint, side).intersectsRect(Rect(target.x, target.y, designX(side), designY(side)));
+        case Drop::FingerMeetsIndicator:
+            return indicator && fingerSquare(touchPoint, side).intersectsRect(indicator->boundingBox());
     }
     return false;
 }

@@ -73,6 +73,7 @@ enum class Drop {
     BoxHoldsTarget,     // the held sprite's box contains the target point
     BoxMeetsIndicator,  // the held sprite's box meets the indicator's box
     FingerMeetsSquare,  // the finger square meets a square of the same side at the target
+    FingerMeetsIndicator,  // the finger square meets the indicator's box
 };
 
 template <class E>
@@ -260,6 +261,9 @@ public:
     Playarea* panel = nullptr;     // same as the experiment's global
     PanelPhase panelPhase;
     std::optional<eng::Vec2> parkOnDrop;  // where the indicator goes on every drop, if anywhere
+    // When set, every move of a drag row takes its held sprite to this z and
+    // stops its actions before it follows the finger.
+    std::optional<int> dragZ;
 
 private:
     // The common parts of the rows' loop.
@@ -317,6 +321,10 @@ bool ExperimentBase::dragByRows(E& e, const std::vector<DragRow<E>>& rows) {
         if (r.held != key || !stepMatches(r.step)) continue;
         eng::Node* held = r.sprite.of(e);
         ENG_CHECK(held, true);
+        if (dragZ) {
+            reorderChild(held, *dragZ);
+            held->stopAllActions();
+        }
         if (r.follows) (e.*r.follows)(touchPoint);
         else held->setPosition(followed(r.follow));
         const eng::Vec2 mark = r.indicator.at(e);
