@@ -55,6 +55,19 @@ const fs::path& assetFolder() {
     return folder;
 }
 
+// BB_RECORD_INPUT=FILE writes a test's touches and Back presses as a host
+// recording (frames, window pixels from the top left), to replay the same
+// road in the real program for screenshots.
+void recordInput(const char* event, int id, const Vec2& p, float frameH) {
+    static const char* path = std::getenv("BB_RECORD_INPUT");
+    if (!path || !*path) return;
+    static std::ofstream out(path);
+    const unsigned long long frame = Director::get()->getFrameCount();
+    if (id < 0) out << "frame " << frame << " " << event << "\n";
+    else out << "frame " << frame << " " << event << " " << id << " " << p.x << " " << frameH - p.y << "\n";
+    out.flush();
+}
+
 }  // namespace
 
 bool fixturePicture(const std::string& name, int w, int h) {
@@ -150,16 +163,19 @@ void Driver::step(int frames) { rt_.step(frames); }
 void Driver::advance(double seconds) { rt_.advance(seconds); }
 
 void Driver::press(const Vec2& p, int id) {
+    recordInput("down", id, p, opt_.frameH);
     rt_.touchDown(id, p);
     step();
 }
 
 void Driver::move(const Vec2& p, int id) {
+    recordInput("move", id, p, opt_.frameH);
     rt_.touchMove(id, p);
     step();
 }
 
 void Driver::release(const Vec2& p, int id) {
+    recordInput("up", id, p, opt_.frameH);
     rt_.touchUp(id, p);
     step();
 }
@@ -185,6 +201,7 @@ void Driver::drag(const Vec2& from, const Vec2& to, int steps, const std::functi
 }
 
 void Driver::back() {
+    recordInput("back", -1, Vec2(), opt_.frameH);
     rt_.back();
     step();
 }
