@@ -7,6 +7,7 @@
 
 #include "Driver.h"
 #include "Road.h"
+#include "Holdings.h"
 #include "engine/Action.h"
 #include "engine/Base.h"
 #include "engine/Director.h"
@@ -22,25 +23,10 @@
 using bbtest::design;
 using bbtest::Driver;
 using bbtest::reachLevelList;
+using bbtest::Holdings;
+using bbtest::holdings;
 
 namespace {
-
-struct Holdings {
-    long objects = 0;
-    size_t pictures = 0, timers = 0, actions = 0;
-};
-
-std::ostream& operator<<(std::ostream& os, const Holdings& h) {
-    return os << h.objects << " objects, " << h.pictures << " pictures, " << h.timers << " timers, " << h.actions
-              << " actions";
-}
-
-Holdings holdings() {
-    eng::AutoreleasePool::drain();  // what only waits for the end of the frame is not held
-    eng::Director* d = eng::Director::get();
-    return {eng::Ref::liveCount(), eng::TextureCache::get()->size(), d->getScheduler()->pendingCount(),
-            d->getActionManager()->runningCount()};
-}
 
 // Level 1, its equipment, its instruction, Back to the level list; every
 // round takes the same frames, so the leaves in flight match at the end.
