@@ -336,6 +336,9 @@ void Experiment5::magnetPlaced() {
     stepCounter = kRubbing;
     magnet->setPosition(designPoint(kMagnetStart.x, kMagnetStart.y));
     magnet->stopAllActions();
+    // Its pulse stopped it part-way small when it was taken; it rubs at its
+    // full size, its edge on the needle.
+    windowStretch(magnet);
     Action* stroke = Sequence::create({MoveTo::create(0.1f, designPoint(837, 480)),
                                        Call::create([this] { sound(); }),
                                        MoveTo::create(0.5f, designPoint(633, 480)),

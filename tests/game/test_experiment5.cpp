@@ -505,6 +505,7 @@ TEST_F(Experiment5Test, TheMagnetRubsTheNeedleFiveTimesByItself) {
     EXPECT_EQ(e->stepCounter, E5::kRubbing);
     EXPECT_EQ(magnet->getZOrder(), 2);
     EXPECT_EQ(magnet->getPosition(), Vec2(822, 514));
+    EXPECT_FLOAT_EQ(magnet->getScaleX(), 1) << "full size, whatever point of its pulse it was taken at";
     EXPECT_EQ(e->narrationId, d.idOfEffect(kNarrations[7]));
     EXPECT_FALSE(e->isTouchEnabled());
 
