@@ -21,8 +21,9 @@ WATER = I.WATER
 
 BOWL = 300                # the bowl in its place, seen from above
 WATER_R = 128             # the water's radius in that picture
-TABLE_BOWL = 130          # the same bowl on the table
-CORK = 80                 # the cork slice, floating or on the table
+TABLE_BOWL = 150          # the same bowl on the table, drawn 130 across
+CORK = 96                 # box of the cork slice, floating or on the table
+CORK_R = 37               # its radius: room around it for the held glow
 NEEDLE_W, NEEDLE_H = 200, 40   # box of the needle: room for a finger around it
 MAGNET_W, MAGNET_H = 100, 50   # the bar fills the lower 34 units: its edge rubs the needle
 COMPASS_W, COMPASS_H = 376, 366
@@ -54,8 +55,8 @@ def bowl_top(phase=None):
 def cork_top():
     """A slice of cork seen from above, round, with its grain."""
     c = CORK / 2.0
-    s = circ(c, c, c - 3, rad("#eabf86", "#c98c4b"), "#8f5a2a", 3)
-    s += circ(c, c, c - 10, "none", "#b57a3e", 1.5, op=0.7)
+    s = circ(c, c, CORK_R, rad("#eabf86", "#c98c4b"), "#8f5a2a", 3)
+    s += circ(c, c, CORK_R - 7, "none", "#b57a3e", 1.5, op=0.7)
     for k in range(14):
         a = k * 2.4
         r = 6 + (k * 7) % 25
@@ -145,9 +146,11 @@ def add_exp5(add, add_obj, add_ws, tray_icon, fit):
                 lambda make=make: fit(make(), 100, 100, 4, rot=-40))
         else:
             add("Exp5_PanelButton_%d.png" % i, 100, 100, "panel tool: %s" % what, tray_icon(make))
-        table = (lambda make=make: make().body) if i in (2, 3, 4) else (lambda make=make, w=w, h=h: fit(make(), w, h, 0))
+        table = (lambda make=make: make().body) if i in (2, 3, 4) else (lambda make=make, w=w, h=h: fit(make(), w, h, 10))
         add("Exp5_TableButton_%d.png" % i, w, h, "table copy: %s" % what, table)
-        add_ws("Exp5_TableButton_WS_%d.png" % i, w, h, "table copy held: %s on a warm glow" % what, make, pad=-3)
+        # held, the same drawing at the same place, the glow in the room around it
+        add_ws("Exp5_TableButton_WS_%d.png" % i, w, h, "table copy held: %s on a warm glow" % what, make,
+               pad=7 if i == 1 else -3)
 
     add("Exp5_bowl.png", BOWL, BOWL, "big glass bowl of calm water seen from above", whole(bowl_top))
     for k in range(66):
