@@ -273,6 +273,9 @@ public:
     // Whether picks hide the settings control and a returned panel tool shows it again.
     bool pickHidesSettings = true;
     std::optional<eng::Vec2> parkOnDrop;  // where the indicator goes on every drop, if anywhere
+    // When set, every move of a drag row takes its held sprite to this z and
+    // stops its actions before it follows the finger.
+    std::optional<int> dragZ;
 
 private:
     // The common parts of the rows' loop.
@@ -330,6 +333,10 @@ bool ExperimentBase::dragByRows(E& e, const std::vector<DragRow<E>>& rows) {
         if (r.held != key || !stepMatches(r.step)) continue;
         eng::Node* held = r.sprite.of(e);
         ENG_CHECK(held, true);
+        if (dragZ) {
+            reorderChild(held, *dragZ);
+            held->stopAllActions();
+        }
         if (r.follows) (e.*r.follows)(touchPoint);
         else held->setPosition(followed(r.follow));
         const eng::Vec2 mark = r.indicator.at(e);

@@ -1,4 +1,4 @@
-"""Experiments 3, 5, 8, 9, 10 and 12: tools, table copies and the
+"""Experiments 3, 8, 9, 10 and 12: tools, table copies and the
 scene sprites each experiment names. Sizes follow each scene's layout
 (the local points of children, the drop targets and the table places)."""
 
@@ -115,34 +115,6 @@ def exp3(add, add_obj, add_ws, tray_icon, fit):
     for k in range(1, 9):
         add("Phase3_Used_step (%d).png" % k, 500, 400, "a chain of soap bubbles growing out of the bottle, frame %d of 8" % k,
             lambda k=k: bubble_chain(k))
-
-
-# ====================================================================== experiment 5
-
-def ripple_bowl(phase, rings=True):
-    w, h = 320, 200
-    s = place(I.bowl(160, 90, 0.7), 4, 4, w - 8, h - 8)
-    if rings:
-        for j in range(3):
-            t = (phase + j / 3.0) % 1.0
-            s += ell(w / 2, h * 0.36, 20 + t * 110, 4 + t * 18, "none", "#ffffff", 3 * (1 - t) + 0.5, op=0.9 * (1 - t))
-    return s
-
-
-def exp5(add, add_obj, add_ws, tray_icon, fit):
-    tools(add, add_obj, add_ws, tray_icon, "Exp5_PanelButton_%d.png", "Exp5_TableButton_%d.png", [
-        ("bowl of water", lambda: I.bowl(160, 90, 0.7), 140, 90), ("cork", I.cork, 60, 44),
-        ("needle", lambda: I.needle(140, 16), 120, 18), ("bar magnet", I.bar_magnet, 100, 40)], ws=(1, 2, 3, 4))
-    add("Exp5_bowl.png", 320, 200, "big glass bowl of water", lambda: ripple_bowl(0, rings=False))
-    for k in range(66):
-        add("Exp_5_Bowl_%d.png" % k, 320, 200, "bowl of water with ripples spreading, frame %d of 0..65" % k,
-            lambda k=k: ripple_bowl(k / 66.0))
-    add("Exp5_cork.png", 90, 44, "slice of cork floating", lambda: fit(I.cork(90, 44), 90, 44, 2))
-    add("Exp5_nidle.png", 200, 16, "sewing needle", lambda: fit(I.needle(200, 16), 200, 16, 1))
-    add("Exp5_compass.png", 376, 366, "big compass face with N, E, S, W (its needle is a separate picture)",
-        lambda: fit(I.compass(376, 366, with_needle=False), 376, 366, 2))
-    add("Exp5_compass nidle.png", 36, 260, "compass needle, red half pointing up, blue half down",
-        lambda: fit(I.compass_needle(36, 260), 36, 260, 1))
 
 
 # ====================================================================== experiment 8
@@ -337,5 +309,5 @@ def exp12(add, add_obj, add_ws, tray_icon, fit):
 
 
 def add_later(add, add_obj, add_ws, tray_icon, fit):
-    for f in (exp3, exp5, exp8, exp9, exp10, exp12):
+    for f in (exp3, exp8, exp9, exp10, exp12):
         f(add, add_obj, add_ws, tray_icon, fit)

@@ -115,14 +115,38 @@ void SdlRenderer::flush() {
 bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, const float* px) {
     // px: the four corners in pixels (LL, LR, UR, UL), x then y.
     const DrawVertex* v = q.v;
-    const bool aligned = px[1] == px[3] && px[5] == px[7] && px[0] == px[6] && px[2] == px[4] &&
-                         v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u;
-    if (!aligned) return false;
+    const bool uvUpright = v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u;
+    const bool aligned = px[1] == px[3] && px[5] == px[7] && px[0] == px[6] && px[2] == px[4];
+    // A quarter turn leaves the picture's rows running up or down the
+    // screen; cos 90 is not exactly 0, so its corners agree only nearly.
+    auto same = [](float a, float b) { return std::fabs(a - b) < 0.05f; };
+    const bool turned = !aligned && same(px[0], px[2]) && same(px[4], px[6]) && same(px[1], px[7]) && same(px[3], px[5]);
+    if (!uvUpright || !(aligned || turned)) return false;
     flush();
-    SDL_FRect dst{std::min(px[0], px[2]), std::min(px[1], px[7]), std::fabs(px[2] - px[0]), std::fabs(px[7] - px[1])};
+    // The picture's own width and height on screen, and its turn.
+    const float e1x = px[2] - px[0], e1y = px[3] - px[1], e2x = px[6] - px[0], e2y = px[7] - px[1];
+    SDL_FRect dst;
+    double angle = 0;
+    int flip = SDL_FLIP_NONE;
+    if (aligned) {
+        dst = {std::min(px[0], px[2]), std::min(px[1], px[7]), std::fabs(e1x), std::fabs(e2y)};
+        if ((e1x > 0) != (v[1].u - v[0].u > 0)) flip |= SDL_FLIP_HORIZONTAL;
+        // Pixels grow downwards and so does v: the top corner has the smaller v.
+        if ((e2y < 0) != (v[3].v - v[0].v < 0)) flip |= SDL_FLIP_VERTICAL;
+    } else {
+        const float w = std::fabs(e1y), h = std::fabs(e2x);
+        const float cx = (px[0] + px[4]) / 2, cy = (px[1] + px[5]) / 2;
+        dst = {cx - w / 2, cy - h / 2, w, h};
+        angle = e1y > 0 ? 90 : -90;  // clockwise on screen, as the picture's bottom edge now runs down
+        // Turning keeps the corners' order; a mirror reverses it.
+        if (e1x * e2y - e1y * e2x > 0) flip ^= SDL_FLIP_VERTICAL;
+        if (v[1].u < v[0].u) flip ^= SDL_FLIP_HORIZONTAL;
+        if (v[3].v > v[0].v) flip ^= SDL_FLIP_VERTICAL;
+    }
     if (dst.w <= 0 || dst.h <= 0) return true;  // nothing to cover
     const SDL_BlendMode mode = q.blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (!t) {
+        if (turned) dst = {std::min(px[0], px[4]), std::min(px[1], px[5]), std::fabs(e2x), std::fabs(e1y)};
         SDL_SetRenderDrawBlendMode(renderer_, mode);
         SDL_SetRenderDrawColor(renderer_, q.r, q.g, q.b, q.a);
         SDL_RenderFillRectF(renderer_, &dst);
@@ -135,16 +159,12 @@ bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, const float* px)
     SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                  static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
     if (src.w <= 0 || src.h <= 0) return true;
-    int flip = SDL_FLIP_NONE;
-    if ((px[2] - px[0] > 0) != (v[1].u - v[0].u > 0)) flip |= SDL_FLIP_HORIZONTAL;
-    // Pixels grow downwards and so does v: the top corner has the smaller v.
-    if ((px[7] - px[1] < 0) != (v[3].v - v[0].v < 0)) flip |= SDL_FLIP_VERTICAL;
     SDL_SetTextureBlendMode(t, mode);
     SDL_SetTextureColorMod(t, q.r, q.g, q.b);
     SDL_SetTextureAlphaMod(t, q.a);
-    // The plain copy is the blitter's fast path; flips need the slower one.
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, t, &src, &dst);
-    else SDL_RenderCopyExF(renderer_, t, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    // The plain copy is the blitter's fast path; flips and turns need the slower one.
+    if (flip == SDL_FLIP_NONE && angle == 0) SDL_RenderCopyF(renderer_, t, &src, &dst);
+    else SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     return true;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Driver.h"
+#include "Road.h"
 #include "support/TempFolder.h"
 #include "support/LoopbackServer.h"
 #include "engine/Assets.h"
@@ -111,15 +112,7 @@ void launchToLevels(Driver& d) {
 }
 
 // On from the level list: level 1, its equipment, its instruction.
-void levelsToInstruction(Driver& d) {
-    d.tap(design(512, 409));
-    d.advance(0.6);
-    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
-    d.advance(0.5);
-    d.tap(design(937.26f, 686.37f));
-    d.advance(0.4);
-    ASSERT_EQ(d.sceneName(), "ConclusionScreen");
-}
+void levelsToInstruction(Driver& d) { bbtest::openInstruction(d, 1); }
 
 void instructionToExperiment(Driver& d) {
     d.advance(2.0 + 4.0 + 1.7);

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "Road.h"
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
 
@@ -28,6 +29,7 @@
 namespace fs = std::filesystem;
 using bbtest::design;
 using bbtest::Driver;
+using bbtest::emptySprites;
 using bbtest::TempFolder;
 using eng::Sprite;
 using eng::Vec2;
@@ -108,14 +110,6 @@ public:
 private:
     Driver& d;
 };
-
-// Every sprite in view has its picture.
-std::vector<std::string> emptySprites(Driver& d) {
-    std::vector<std::string> where;
-    for (eng::Node* n : d.runtime().allNodes())
-        if (auto* s = dynamic_cast<Sprite*>(n); s && !s->getTexture()) where.push_back(d.sceneName());
-    return where;
-}
 
 TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
     TempFolder folder("road");
@@ -224,15 +218,7 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
     look();
 
     // Level 3 is recorded in the file itself.
-    std::ifstream in(options.settingsFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::map<std::string, eng::Settings::Value> stored;
-    std::string error;
-    ASSERT_TRUE(eng::Settings::parse(text.str(), stored, error)) << error;
-    ASSERT_TRUE(stored.count("isLockedView3"));
-    ASSERT_TRUE(std::holds_alternative<bool>(stored["isLockedView3"]));
-    EXPECT_FALSE(std::get<bool>(stored["isLockedView3"]));
+    EXPECT_EQ(bbtest::storedFlag(options.settingsFile, "isLockedView3"), std::optional<bool>(false));
     EXPECT_TRUE(d.everyWriteFlushed());
 
     // The voices, in order.

@@ -276,6 +276,9 @@ TEST_F(SdlRendererTest, UprightQuadsKeepFlipsTurnsAndSubPictures) {
         {"flipped in x", {{0, 0, 1, 1}, {1024, 0, 0, 1}, {1024, 768, 0, 0}, {0, 768, 1, 0}}, green, red, white, blue},
         {"flipped in y", {{0, 0, 0, 0}, {1024, 0, 1, 0}, {1024, 768, 1, 1}, {0, 768, 0, 1}}, blue, white, red, green},
         {"half a turn", {{1024, 768, 0, 1}, {0, 768, 1, 1}, {0, 0, 1, 0}, {1024, 0, 0, 0}}, white, blue, green, red},
+        {"a quarter turn clockwise", {{0, 768, 0, 1}, {0, 0, 1, 1}, {1024, 0, 1, 0}, {1024, 768, 0, 0}}, blue, red, white, green},
+        {"a quarter turn of the picture flipped in x", {{0, 768, 1, 1}, {0, 0, 0, 1}, {1024, 0, 0, 0}, {1024, 768, 1, 0}}, white, green, blue, red},
+        {"a quarter turn back", {{1024, 0, 0, 1}, {1024, 768, 1, 1}, {0, 768, 1, 0}, {0, 0, 0, 0}}, green, white, red, blue},
         {"left half only", {{0, 0, 0, 1}, {1024, 0, 0.5f, 1}, {1024, 768, 0.5f, 0}, {0, 768, 0, 0}}, red, red, blue, blue},
     };
     for (const Case& c : cases) {
