@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Driver.h"
+#include "Road.h"
 #include "support/TempFolder.h"
 #include "support/LoopbackServer.h"
 #include "engine/Assets.h"
@@ -33,6 +34,7 @@
 namespace fs = std::filesystem;
 using bbtest::design;
 using bbtest::Driver;
+using bbtest::levelsToInstruction;
 using bbtest::TempFolder;
 using eng::Vec2;
 
@@ -111,15 +113,6 @@ void launchToLevels(Driver& d) {
 }
 
 // On from the level list: level 1, its equipment, its instruction.
-void levelsToInstruction(Driver& d) {
-    d.tap(design(512, 409));
-    d.advance(0.6);
-    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
-    d.advance(0.5);
-    d.tap(design(937.26f, 686.37f));
-    d.advance(0.4);
-    ASSERT_EQ(d.sceneName(), "ConclusionScreen");
-}
 
 void instructionToExperiment(Driver& d) {
     d.advance(2.0 + 4.0 + 1.7);

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "Driver.h"
+#include "Road.h"
 #include "engine/Action.h"
 #include "engine/Base.h"
 #include "engine/Director.h"
@@ -53,13 +54,7 @@ void reachLevelList(Driver& d) {
 // Level 1, its equipment, its instruction, Back to the level list; every
 // round takes the same frames, so the leaves in flight match at the end.
 void goRound(Driver& d) {
-    d.tap(design(512, 409));
-    d.advance(0.6);
-    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
-    d.advance(0.5);
-    d.tap(design(937.26f, 686.37f));
-    d.advance(0.4);
-    ASSERT_EQ(d.sceneName(), "ConclusionScreen");
+    ASSERT_NO_FATAL_FAILURE(bbtest::levelsToInstruction(d));
     ASSERT_FALSE(d.find<ConclusionScreen>()->isConclusionMode());
     d.advance(2.1);
     d.back();

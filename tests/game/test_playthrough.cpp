@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "Road.h"
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
 
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using bbtest::design;
 using bbtest::Driver;
 using bbtest::TempFolder;
+using bbtest::emptySprites;
 using eng::Sprite;
 using eng::Vec2;
 
@@ -56,19 +58,7 @@ public:
 
     // Phase 1: the tool in the panel, fingertip just below it; first dropped
     // in the wrong place (it comes back), then pulled to the ring.
-    void setOnTable(int tool) {
-        const std::string panelPicture = "Exp1_PanelButton_" + std::to_string(tool) + ".png";
-        Sprite* onPanel = picture(panelPicture);
-        const Vec2 grip = Driver::centreOf(onPanel) - Vec2(0, 30);
-        d.drag(grip, design(450, 650), 6);
-        EXPECT_TRUE(onPanel->isVisible()) << "a wrong place sends tool " << tool << " back";
-        d.press(grip);
-        d.move(grip + Vec2(2, 2));  // the ring appears on the tool's place
-        const Vec2 to = ring();
-        for (int k = 1; k <= 12 && onPanel->isVisible(); ++k) d.move(grip + (to - grip) * (k / 12.0f));
-        EXPECT_FALSE(onPanel->isVisible()) << "tool " << tool << " is on the table";
-        d.release(to);
-    }
+    void setOnTable(int tool) { bbtest::setToolOnTable(d, "Exp1_PanelButton_" + std::to_string(tool) + ".png"); }
 
     // Phase 2: the thing showing `file` is pressed, taken somewhere wrong and
     // let go, then pressed again and carried until it sits on the ring.
@@ -109,13 +99,6 @@ private:
     Driver& d;
 };
 
-// Every sprite in view has its picture.
-std::vector<std::string> emptySprites(Driver& d) {
-    std::vector<std::string> where;
-    for (eng::Node* n : d.runtime().allNodes())
-        if (auto* s = dynamic_cast<Sprite*>(n); s && !s->getTexture()) where.push_back(d.sceneName());
-    return where;
-}
 
 TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
     TempFolder folder("road");
@@ -224,15 +207,8 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
     look();
 
     // Level 3 is recorded in the file itself.
-    std::ifstream in(options.settingsFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::map<std::string, eng::Settings::Value> stored;
     std::string error;
-    ASSERT_TRUE(eng::Settings::parse(text.str(), stored, error)) << error;
-    ASSERT_TRUE(stored.count("isLockedView3"));
-    ASSERT_TRUE(std::holds_alternative<bool>(stored["isLockedView3"]));
-    EXPECT_FALSE(std::get<bool>(stored["isLockedView3"]));
+    EXPECT_EQ(bbtest::storedBool(options.settingsFile, "isLockedView3", error), false) << error;
     EXPECT_TRUE(d.everyWriteFlushed());
 
     // The voices, in order.
@@ -261,16 +237,7 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
         kGently, kKeepDoing, kGently, kKeepDoing, kGently, kKeepDoing,
         "ConclusionSound1.mp3",
     };
-    const std::set<std::string> voices(expected.begin(), expected.end());
-    std::vector<std::string> heard;
-    bool missingSound = false;
-    for (const eng::AudioRecord& r : d.audio()) {
-        if (r.kind != eng::AudioRecord::EffectPlay && r.kind != eng::AudioRecord::MusicPlay) continue;
-        missingSound |= r.missing;
-        EXPECT_FALSE(r.missing) << r.file;
-        if (voices.count(r.file)) heard.push_back(r.file);
-    }
-    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(bbtest::heardVoices(d, expected), expected);
 
     // Nothing was missing on the way.
     for (const std::string& line : d.logLines()) {
@@ -279,7 +246,6 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
         EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;
     }
     EXPECT_EQ(empty, std::vector<std::string>()) << "sprites without a picture";
-    EXPECT_FALSE(missingSound);
 }
 
 }  // namespace
