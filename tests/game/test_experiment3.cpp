@@ -806,6 +806,7 @@ TEST(Experiment3Road, FromTheLevelListToLevelThreeRecorded) {
     EXPECT_EQ(heardVoices(d, expected), expected);
     for (const std::string& line : d.logLines()) {
         EXPECT_EQ(line.find("Cannot load picture"), std::string::npos) << line;
+        EXPECT_EQ(line.find("audio: no "), std::string::npos) << line;
         EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;
     }
     EXPECT_EQ(missing, std::vector<std::string>()) << "sprites without a picture";
