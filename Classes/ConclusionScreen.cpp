@@ -7,6 +7,7 @@
 #include "Experiment1.h"
 #include "Experiment11.h"
 #include "Experiment12.h"
+#include "Experiment3.h"
 #include "Experiment5.h"
 #include "Experiment6.h"
 #include "Experiment7.h"
@@ -51,12 +52,13 @@ int ConclusionScreen::nextExperiment(int phase) {
 Scene* ConclusionScreen::experimentScene(int phase) {
     switch (phase) {
         case 1: return Experiment1::scene();
+        case 3: return Experiment3::scene();
         case 5: return Experiment5::scene();
         case 6: return Experiment6::scene();
         case 7: return Experiment7::scene();
         case 11: return Experiment11::scene();
         case 12: return Experiment12::scene();
-        case 3: case 8: case 9: case 10:
+        case 8: case 9: case 10:
             log("Experiment %d is not playable yet", phase);
             return nullptr;
         default:

@@ -507,6 +507,7 @@ for lv in range(1, 11):
 # later experiments' placeholders are in catalogue_later.
 from catalogue_equipment import add_equipment  # noqa: E402
 from catalogue_exp1 import add_exp1  # noqa: E402
+from catalogue_exp3 import add_exp3  # noqa: E402
 from catalogue_exp5 import add_exp5  # noqa: E402
 from catalogue_exp6 import add_exp6  # noqa: E402
 from catalogue_exp7 import add_exp7  # noqa: E402
@@ -516,6 +517,7 @@ from catalogue_later import add_later  # noqa: E402
 add_exp1(add, add_obj, add_ws, tray_icon, fit)
 add_equipment(add, fit, pinwheel)
 add_later(add, add_obj, add_ws, tray_icon, fit)
+add_exp3(add, add_obj, add_ws, tray_icon, fit)
 add_exp5(add, add_obj, add_ws, tray_icon, fit)
 add_exp6(add, add_obj, tray_icon)
 add_exp7(add, add_obj, add_ws, tray_icon, fit)

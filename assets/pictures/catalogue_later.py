@@ -1,4 +1,4 @@
-"""Experiments 3, 8, 9, 10 and 12: tools, table copies and the
+"""Experiments 8, 9, 10 and 12: tools, table copies and the
 scene sprites each experiment names. Sizes follow each scene's layout
 (the local points of children, the drop targets and the table places)."""
 
@@ -35,86 +35,6 @@ def jug_tip(k, n, size=200, stream=True):
         s += stroke_path("M%g %g Q%g %g %g %g" % (size * 0.24, size * 0.45, size * 0.14, size * 0.5, size * 0.14, size * 0.5 + ln),
                          WATER, size * 0.05, op=0.85)
     return s
-
-
-# ====================================================================== experiment 3
-
-def face(k):
-    """A child's face in profile looking left; 2 puffs the cheeks, 3 blows."""
-    w, h = 260, 300
-    skin = "#ffcfa3"
-    s = circ(150, 150, 110, skin, shade(skin, 0.7), 4)
-    s += path("M150 40 Q260 30 250 160 Q240 80 150 70 Q90 60 60 110 Q60 50 150 40 Z", "#6b3f1f", sw=3)
-    s += circ(210, 150, 22, skin, shade(skin, 0.7), 3)
-    s += circ(95, 120, 9, "#3a2a3a", "none", 0) + circ(92, 117, 3, "#ffffff", "none", 0)
-    s += stroke_path("M80 98 Q95 90 110 98", "#6b3f1f", 4)
-    s += path("M42 140 Q30 158 46 164", "none", shade(skin, 0.7), 3)
-    cheek = 26 if k == 2 else 16
-    s += circ(110, 185, cheek, "#ff9ac6", "none", 0, op=0.6)
-    if k == 1:
-        s += stroke_path("M52 200 Q66 212 84 204", "#c0392b", 5)
-    elif k == 2:
-        s += ell(56, 202, 9, 7, "#c0392b", "none", 0)
-    else:
-        s += ell(50, 202, 12, 10, "#c0392b", "none", 0) + ell(50, 202, 6, 5, "#7a1f14", "none", 0)
-        for i in range(3):
-            s += stroke_path("M30 %g Q16 %g 4 %g" % (190 + i * 12, 186 + i * 12, 192 + i * 12), "#9fd3ff", 4)
-    s += rect(120, 250, 80, 50, "#3fa7ff", rx=20, sw=3)
-    return s
-
-
-def bubble_chain(k):
-    """The soap-bubble snake growing out of the bottle: the bottle mouth is at
-    the top right of the picture, the chain hangs down to the left."""
-    w, h = 500, 400
-    s = ""
-    n = 6 + k * 7
-    for i in range(n):
-        t = i / float(6 + 8 * 7)
-        x = 470 - t * 420 + 18 * math.sin(t * 14)
-        y = 30 + t * 330 + 20 * math.sin(t * 9)
-        r = 16 + 6 * math.sin(i * 1.7)
-        col = ["#ffffff", "#e8d6ff", "#d6f0ff", "#fff0d6"][i % 4]
-        s += circ(x, y, r, col, "#b58cf0", 2, op=0.8) + shine(x - r * 0.35, y - r * 0.35, r * 0.3, r * 0.2, 0.9)
-    return s
-
-
-def exp3(add, add_obj, add_ws, tray_icon, fit):
-    soap_bowl = lambda: I.bowl(160, 90, 0.6, "#d7b8ff", soap=True)
-    tools(add, add_obj, add_ws, tray_icon, "Exp3_PanelButton_%d.png", "Exp3_TableButton_%d.png", [
-        ("cutter", I.cutter, 90, 50), ("plastic bottle", lambda: I.bottle(56, 150, cap="#3fa7ff"), 64, 150),
-        ("rubber band", I.rubber_band, 70, 50), ("bowl of liquid soap", soap_bowl, 130, 80),
-        ("piece of fabric", I.fabric, 80, 64)])
-    add_obj("Phase3_Used_bottle.png", 90, 200, "plastic bottle being carried", lambda: I.bottle(56, 150, cap="#3fa7ff"))
-    half = lambda part: I.bottle(56, 220, cut=110, part=part, cap="#3fa7ff")
-    add("Phase3_Used_bottle-top.png", 120, 300, "neck half of the plastic bottle, cut end at the picture centre",
-        lambda: fit(half("top"), 120, 300))
-    add("Phase3_Used_bottle-bottom.png", 120, 300, "bottom half of the cut plastic bottle",
-        lambda: fit(half("bottom"), 120, 300))
-    add_obj("Phase3_Used_towel-on-bottle.png", 100, 46, "fabric stretched over the cut end of the bottle", I.towel_cap, pad=2)
-    add("Phase3_Used_ruber-on-bottle.png", 96, 16, "orange rubber band around the fabric",
-        lambda: rect(3, 3, 90, 10, "#ff8a1f", rx=5, sw=2.5))
-    add_obj("Phase3_Used_cutter.png", 120, 60, "cutter being carried", I.cutter)
-    add_obj("Phase3_Used_towel.png", 100, 80, "piece of fabric being carried", I.fabric)
-    add_obj("Phase3_Used_rubber.png", 80, 56, "rubber band being carried", I.rubber_band)
-    add("Phase3_Used_bowl-back.png", 300, 170, "back of the bowl of liquid soap",
-        lambda: ell(150, 30, 144, 26, tint(I.GLASS, 0.3), I.GLASS_EDGE, 4, op=0.9) +
-        path("M6 30 Q14 166 150 166 Q286 166 294 30 Z", I.GLASS, "none", 0, op=0.35))
-    add("Phase3_Used_liquid-fill.png", 300, 170, "purple soap liquid inside the bowl",
-        lambda: path("M14 62 Q22 160 150 160 Q278 160 286 62 Z", "#c9a6ff", "none", 0, op=0.85))
-    add("Phase3_Used_liquid-top-1.png", 300, 170, "surface of the soap liquid",
-        lambda: ell(150, 62, 136, 20, "#e3d0ff", "#a884e8", 2.5))
-    add("Phase3_Used_liquid-top-2.png", 300, 170, "foamy bubbles on the soap liquid",
-        lambda: "".join(circ(40 + i * 22, 60 + 8 * math.sin(i), 9 + (i % 3) * 2, "#ffffff", "#b58cf0", 2, op=0.85) for i in range(11)))
-    add("Phase3_Used_bowl-front.png", 300, 170, "see-through front of the bowl",
-        lambda: stroke_path("M6 30 Q14 166 150 166 Q286 166 294 30", I.GLASS_EDGE, 5) +
-        stroke_path("M6 30 Q150 62 294 30", I.GLASS_EDGE, 4) + shine(50, 100, 8, 30, 0.5))
-    for k in (1, 2, 3):
-        what = {1: "smiling", 2: "with puffed cheeks", 3: "blowing air"}[k]
-        add("Phase3_Used_face-%d.png" % k, 260, 300, "a child's face in profile, looking left, %s" % what, lambda k=k: face(k))
-    for k in range(1, 9):
-        add("Phase3_Used_step (%d).png" % k, 500, 400, "a chain of soap bubbles growing out of the bottle, frame %d of 8" % k,
-            lambda k=k: bubble_chain(k))
 
 
 # ====================================================================== experiment 8
@@ -309,5 +229,5 @@ def exp12(add, add_obj, add_ws, tray_icon, fit):
 
 
 def add_later(add, add_obj, add_ws, tray_icon, fit):
-    for f in (exp3, exp8, exp9, exp10, exp12):
+    for f in (exp8, exp9, exp10, exp12):
         f(add, add_obj, add_ws, tray_icon, fit)

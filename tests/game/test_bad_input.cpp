@@ -34,6 +34,7 @@
 namespace fs = std::filesystem;
 using bbtest::design;
 using bbtest::Driver;
+using bbtest::levelsToInstruction;
 using bbtest::TempFolder;
 using eng::Vec2;
 
@@ -110,9 +111,6 @@ void launchToLevels(Driver& d) {
     ASSERT_EQ(d.sceneName(), "LevelScreen");
     d.advance(1.6);
 }
-
-// On from the level list: level 1, its equipment, its instruction.
-void levelsToInstruction(Driver& d) { bbtest::openInstruction(d, 1); }
 
 void instructionToExperiment(Driver& d) {
     d.advance(2.0 + 4.0 + 1.7);

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "LevelRoad.h"
 #include "Road.h"
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
@@ -31,6 +32,7 @@ using bbtest::design;
 using bbtest::Driver;
 using bbtest::emptySprites;
 using bbtest::TempFolder;
+using bbtest::emptySprites;
 using eng::Sprite;
 using eng::Vec2;
 
@@ -58,19 +60,7 @@ public:
 
     // Phase 1: the tool in the panel, fingertip just below it; first dropped
     // in the wrong place (it comes back), then pulled to the ring.
-    void setOnTable(int tool) {
-        const std::string panelPicture = "Exp1_PanelButton_" + std::to_string(tool) + ".png";
-        Sprite* onPanel = picture(panelPicture);
-        const Vec2 grip = Driver::centreOf(onPanel) - Vec2(0, 30);
-        d.drag(grip, design(450, 650), 6);
-        EXPECT_TRUE(onPanel->isVisible()) << "a wrong place sends tool " << tool << " back";
-        d.press(grip);
-        d.move(grip + Vec2(2, 2));  // the ring appears on the tool's place
-        const Vec2 to = ring();
-        for (int k = 1; k <= 12 && onPanel->isVisible(); ++k) d.move(grip + (to - grip) * (k / 12.0f));
-        EXPECT_FALSE(onPanel->isVisible()) << "tool " << tool << " is on the table";
-        d.release(to);
-    }
+    void setOnTable(int tool) { bbtest::setToolOnTable(d, "Exp1_PanelButton_" + std::to_string(tool) + ".png"); }
 
     // Phase 2: the thing showing `file` is pressed, taken somewhere wrong and
     // let go, then pressed again and carried until it sits on the ring.
@@ -247,16 +237,7 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
         kGently, kKeepDoing, kGently, kKeepDoing, kGently, kKeepDoing,
         "ConclusionSound1.mp3",
     };
-    const std::set<std::string> voices(expected.begin(), expected.end());
-    std::vector<std::string> heard;
-    bool missingSound = false;
-    for (const eng::AudioRecord& r : d.audio()) {
-        if (r.kind != eng::AudioRecord::EffectPlay && r.kind != eng::AudioRecord::MusicPlay) continue;
-        missingSound |= r.missing;
-        EXPECT_FALSE(r.missing) << r.file;
-        if (voices.count(r.file)) heard.push_back(r.file);
-    }
-    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(bbtest::voicesHeard(d, expected), expected);
 
     // Nothing was missing on the way.
     for (const std::string& line : d.logLines()) {
@@ -265,7 +246,6 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
         EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;
     }
     EXPECT_EQ(empty, std::vector<std::string>()) << "sprites without a picture";
-    EXPECT_FALSE(missingSound);
 }
 
 }  // namespace
