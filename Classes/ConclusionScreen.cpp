@@ -5,6 +5,7 @@
 
 #include "DesignSpace.h"
 #include "Experiment1.h"
+#include "Experiment8.h"
 #include "GameState.h"
 #include "GoogleAnalytics.h"
 #include "LevelScreen.h"
@@ -46,7 +47,8 @@ int ConclusionScreen::nextExperiment(int phase) {
 Scene* ConclusionScreen::experimentScene(int phase) {
     switch (phase) {
         case 1: return Experiment1::scene();
-        case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12:
+        case 8: return Experiment8::scene();
+        case 3: case 5: case 6: case 7: case 9: case 10: case 11: case 12:
             log("Experiment %d is not playable yet", phase);
             return nullptr;
         default:

@@ -175,8 +175,9 @@ void ExperimentBase::returnPanelTool(const Vec2& indicatorPark) {
 
 Vec2 ExperimentBase::takeTouch(const TouchSet& touches) {
     if (touches.empty()) return touchPoint;
-    touchPoint = convertToNodeSpace(touches[0]->getLocation());
-    previousTouchPoint = convertToNodeSpace(touches[0]->getPreviousLocation());
+    const Node* space = touchSpace();
+    touchPoint = space->convertToNodeSpace(touches[0]->getLocation());
+    previousTouchPoint = space->convertToNodeSpace(touches[0]->getPreviousLocation());
     return touchPoint;
 }
 
@@ -194,6 +195,12 @@ unsigned ExperimentBase::narrate(const std::string& file) {
 }
 
 void ExperimentBase::stopNarration() { AudioEngine::get()->stopEffect(narrationId); }
+
+unsigned ExperimentBase::narrate(const std::string& file, unsigned& id) {
+    AudioEngine::get()->stopEffect(id);
+    id = AudioEngine::get()->playEffect(file);
+    return id;
+}
 
 void ExperimentBase::keyBackClicked() {
     AudioEngine::get()->stopAllEffects();
@@ -314,12 +321,15 @@ Vec2 ExperimentBase::followed(const Follow& f) const {
     return at;
 }
 
-bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float side) const {
+bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float side, float targetSide,
+                             const Node* box) const {
+    const float t = targetSide > 0 ? targetSide : side;
     switch (drop) {
         case Drop::BoxHoldsTarget: return held->boundingBox().containsPoint(target);
         case Drop::BoxMeetsIndicator: return indicator && held->boundingBox().intersectsRect(indicator->boundingBox());
         case Drop::FingerMeetsSquare:
-            return fingerSquare(touchPoint, side).intersectsRect(Rect(target.x, target.y, designX(side), designY(side)));
+            return fingerSquare(touchPoint, side).intersectsRect(Rect(target.x, target.y, designX(t), designY(t)));
+        case Drop::FingerMeetsBox: return box && fingerSquare(touchPoint, side).intersectsRect(box->boundingBox());
     }
     return false;
 }

@@ -190,6 +190,27 @@ private:
     std::mt19937 rng;
 };
 
+// Launch to the level list at page 1, slide-in finished.
+inline void reachLevelList(Driver& d) {
+    d.launch();
+    d.advance(4.2);
+    ASSERT_EQ(d.sceneName(), "MainScreen");
+    d.tap(d.find<MainScreen>()->playButton());
+    d.advance(5.5 + 1.6);
+    ASSERT_EQ(d.sceneName(), "LevelScreen");
+}
+
+// On from the level list: the level of the page in view, its equipment, its instruction.
+inline void levelsToInstruction(Driver& d) {
+    d.tap(design(512, 409));
+    d.advance(0.6);
+    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
+    d.advance(0.5);
+    d.tap(design(937.26f, 686.37f));
+    d.advance(0.4);
+    ASSERT_EQ(d.sceneName(), "ConclusionScreen");
+}
+
 // A child taking the game back to the level list: wait for the voice, then
 // Play on the main screen, Back anywhere deeper.
 inline bool backToLevels(Driver& d) {
@@ -217,7 +238,8 @@ inline bool backToLevels(Driver& d) {
     return d.sceneName() == "LevelScreen";
 }
 
-inline bool settingsParse(const std::filesystem::path& file, std::string& error) {
+inline bool settingsRead(const std::filesystem::path& file, std::map<std::string, eng::Settings::Value>& values,
+                         std::string& error) {
     std::ifstream in(file);
     if (!in) {
         error = "no settings file";
@@ -225,8 +247,12 @@ inline bool settingsParse(const std::filesystem::path& file, std::string& error)
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::map<std::string, eng::Settings::Value> values;
     return eng::Settings::parse(text.str(), values, error);
+}
+
+inline bool settingsParse(const std::filesystem::path& file, std::string& error) {
+    std::map<std::string, eng::Settings::Value> values;
+    return settingsRead(file, values, error);
 }
 
 // BB_MONKEY_SEED=n shifts every case's storm, to look for trouble beyond

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Driver.h"
+#include "Monkey.h"
 #include "support/TempFolder.h"
 #include "support/LoopbackServer.h"
 #include "engine/Assets.h"
@@ -34,6 +35,7 @@ namespace fs = std::filesystem;
 using bbtest::design;
 using bbtest::Driver;
 using bbtest::TempFolder;
+using bbtest::levelsToInstruction;
 using eng::Vec2;
 
 namespace {
@@ -108,17 +110,6 @@ void launchToLevels(Driver& d) {
     d.advance(5.5);
     ASSERT_EQ(d.sceneName(), "LevelScreen");
     d.advance(1.6);
-}
-
-// On from the level list: level 1, its equipment, its instruction.
-void levelsToInstruction(Driver& d) {
-    d.tap(design(512, 409));
-    d.advance(0.6);
-    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
-    d.advance(0.5);
-    d.tap(design(937.26f, 686.37f));
-    d.advance(0.4);
-    ASSERT_EQ(d.sceneName(), "ConclusionScreen");
 }
 
 void instructionToExperiment(Driver& d) {

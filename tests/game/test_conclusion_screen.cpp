@@ -89,8 +89,8 @@ TEST(InstructionScreen, TextNarrationAndTimingOfEveryExperiment) {
         d.advance(0.45);  // the panel left 1.45 s ago
         EXPECT_EQ(d.sceneName(), "ConclusionScreen");
         d.advance(0.2);
-        if (p.phase == 1) {
-            EXPECT_EQ(d.sceneName(), "Experiment1");
+        if (p.phase == 1 || p.phase == 8) {
+            EXPECT_EQ(d.sceneName(), fmt("Experiment%d", p.phase));
             continue;
         }
         EXPECT_EQ(d.sceneName(), "ConclusionScreen") << "an experiment that cannot be played leaves the screen standing";

@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "Driver.h"
+#include "Holdings.h"
+#include "Monkey.h"
 #include "engine/Action.h"
 #include "engine/Base.h"
 #include "engine/Director.h"
@@ -20,46 +22,17 @@
 
 using bbtest::design;
 using bbtest::Driver;
+using bbtest::holdings;
+using bbtest::Holdings;
+using bbtest::levelsToInstruction;
+using bbtest::reachLevelList;
 
 namespace {
-
-struct Holdings {
-    long objects = 0;
-    size_t pictures = 0, timers = 0, actions = 0;
-};
-
-std::ostream& operator<<(std::ostream& os, const Holdings& h) {
-    return os << h.objects << " objects, " << h.pictures << " pictures, " << h.timers << " timers, " << h.actions
-              << " actions";
-}
-
-Holdings holdings() {
-    eng::AutoreleasePool::drain();  // what only waits for the end of the frame is not held
-    eng::Director* d = eng::Director::get();
-    return {eng::Ref::liveCount(), eng::TextureCache::get()->size(), d->getScheduler()->pendingCount(),
-            d->getActionManager()->runningCount()};
-}
-
-// Launch to the level list at page 1, slide-in finished.
-void reachLevelList(Driver& d) {
-    d.launch();
-    d.advance(4.2);
-    ASSERT_EQ(d.sceneName(), "MainScreen");
-    d.tap(d.find<MainScreen>()->playButton());
-    d.advance(5.5 + 1.6);
-    ASSERT_EQ(d.sceneName(), "LevelScreen");
-}
 
 // Level 1, its equipment, its instruction, Back to the level list; every
 // round takes the same frames, so the leaves in flight match at the end.
 void goRound(Driver& d) {
-    d.tap(design(512, 409));
-    d.advance(0.6);
-    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
-    d.advance(0.5);
-    d.tap(design(937.26f, 686.37f));
-    d.advance(0.4);
-    ASSERT_EQ(d.sceneName(), "ConclusionScreen");
+    ASSERT_NO_FATAL_FAILURE(levelsToInstruction(d));
     ASSERT_FALSE(d.find<ConclusionScreen>()->isConclusionMode());
     d.advance(2.1);
     d.back();

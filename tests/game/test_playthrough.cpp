@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "ExperimentTest.h"
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
 
@@ -62,12 +63,7 @@ public:
         const Vec2 grip = Driver::centreOf(onPanel) - Vec2(0, 30);
         d.drag(grip, design(450, 650), 6);
         EXPECT_TRUE(onPanel->isVisible()) << "a wrong place sends tool " << tool << " back";
-        d.press(grip);
-        d.move(grip + Vec2(2, 2));  // the ring appears on the tool's place
-        const Vec2 to = ring();
-        for (int k = 1; k <= 12 && onPanel->isVisible(); ++k) d.move(grip + (to - grip) * (k / 12.0f));
-        EXPECT_FALSE(onPanel->isVisible()) << "tool " << tool << " is on the table";
-        d.release(to);
+        EXPECT_TRUE(bbtest::panelToolToRing(d, onPanel)) << "tool " << tool << " is on the table";
     }
 
     // Phase 2: the thing showing `file` is pressed, taken somewhere wrong and
@@ -261,25 +257,12 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
         kGently, kKeepDoing, kGently, kKeepDoing, kGently, kKeepDoing,
         "ConclusionSound1.mp3",
     };
-    const std::set<std::string> voices(expected.begin(), expected.end());
-    std::vector<std::string> heard;
-    bool missingSound = false;
-    for (const eng::AudioRecord& r : d.audio()) {
-        if (r.kind != eng::AudioRecord::EffectPlay && r.kind != eng::AudioRecord::MusicPlay) continue;
-        missingSound |= r.missing;
-        EXPECT_FALSE(r.missing) << r.file;
-        if (voices.count(r.file)) heard.push_back(r.file);
-    }
-    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(d.heard(expected), expected);
+    EXPECT_EQ(d.missingSounds(), std::vector<std::string>());
 
     // Nothing was missing on the way.
-    for (const std::string& line : d.logLines()) {
-        EXPECT_EQ(line.find("Cannot load picture"), std::string::npos) << line;
-        EXPECT_EQ(line.find("audio: no "), std::string::npos) << line;
-        EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;
-    }
+    EXPECT_EQ(d.loadFailures(), std::vector<std::string>());
     EXPECT_EQ(empty, std::vector<std::string>()) << "sprites without a picture";
-    EXPECT_FALSE(missingSound);
 }
 
 }  // namespace

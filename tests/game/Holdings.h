@@ -1,0 +1,33 @@
+// What the engine holds at a moment: live objects, cached pictures, timers
+// and running actions. Going round a road and back must not pile them up.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+
+#include "engine/Action.h"
+#include "engine/Base.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "engine/Sprite.h"
+
+namespace bbtest {
+
+struct Holdings {
+    long objects = 0;
+    size_t pictures = 0, timers = 0, actions = 0;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Holdings& h) {
+    return os << h.objects << " objects, " << h.pictures << " pictures, " << h.timers << " timers, " << h.actions
+              << " actions";
+}
+
+inline Holdings holdings() {
+    eng::AutoreleasePool::drain();  // what only waits for the end of the frame is not held
+    eng::Director* d = eng::Director::get();
+    return {eng::Ref::liveCount(), eng::TextureCache::get()->size(), d->getScheduler()->pendingCount(),
+            d->getActionManager()->runningCount()};
+}
+
+}  // namespace bbtest
