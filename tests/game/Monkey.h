@@ -190,6 +190,22 @@ private:
     std::mt19937 rng;
 };
 
+// BB_MONKEY_SEED=n shifts every case's storm, to look for trouble beyond
+// the storms kept here.
+inline unsigned seedShift() {
+    const char* v = std::getenv("BB_MONKEY_SEED");
+    return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 0;
+}
+
+// The storm of a case on the screen in view: 2000 frames that mostly stay
+// there, then 1000 with Back.
+inline void stormTheScreen(Driver& d, unsigned seed) {
+    Monkey monkey(d, seed + seedShift());
+    monkey.storm(2000, /*withBack=*/false);
+    if (::testing::Test::HasFatalFailure()) return;
+    monkey.storm(1000, /*withBack=*/true);
+}
+
 // Launch to the level list at page 1, slide-in finished.
 inline void reachLevelList(Driver& d) {
     d.launch();
@@ -253,13 +269,6 @@ inline bool settingsRead(const std::filesystem::path& file, std::map<std::string
 inline bool settingsParse(const std::filesystem::path& file, std::string& error) {
     std::map<std::string, eng::Settings::Value> values;
     return settingsRead(file, values, error);
-}
-
-// BB_MONKEY_SEED=n shifts every case's storm, to look for trouble beyond
-// the storms kept here.
-inline unsigned seedShift() {
-    const char* v = std::getenv("BB_MONKEY_SEED");
-    return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 0;
 }
 
 }  // namespace bbtest

@@ -14,6 +14,7 @@
 
 #include "Driver.h"
 #include "ExperimentTest.h"
+#include "Holdings.h"
 #include "Monkey.h"
 #include "support/TempFolder.h"
 #include "engine/Action.h"
@@ -379,7 +380,12 @@ TEST_F(Experiment8Test, TableSpritesIgnoreTouchesUntilArmed) {
     d.advance(2.3);
     child.setTable(false);
     for (int i : {E8::kJug, E8::kLump, E8::kBoat}) EXPECT_FALSE(pressPicks(copy(i)->getPosition())) << i;
-    EXPECT_TRUE(pressPicks(copy(E8::kBowl)->getPosition()));
+    // A touch on the box's border is inside it (the pulse held still, so the box stays put).
+    copy(E8::kBowl)->stopAllActions();
+    copy(E8::kBowl)->setScale(1);
+    const eng::Rect box = copy(E8::kBowl)->boundingBox();
+    EXPECT_FALSE(pressPicks(Vec2(box.getMaxX() + 0.5f, box.getMaxY())));
+    EXPECT_TRUE(pressPicks(Vec2(box.getMaxX(), box.getMaxY())));
     // Opacity 254 is not armed.
     copy(E8::kBowl)->setOpacity(254);
     EXPECT_FALSE(pressPicks(copy(E8::kBowl)->getPosition()));
@@ -471,7 +477,7 @@ TEST_F(Experiment8Test, BowlThenJugPoursAndTheWaterRises) {
 
 // The three scene drops that use a 60 x 60 finger square on a fixed 30 x 30
 // square: touching along an edge counts, half a unit beyond does not.
-TEST_F(Experiment8Test, LumpTongsAndBoatDropOnTheEdgesOfTheirSquares) {
+TEST(Experiment8Drops, LumpTongsAndBoatDropOnTheEdgesOfTheirSquares) {
     struct Case { const char* what; size_t stepsBefore; Vec2 target; };
     const Case cases[] = {{"lump", 2, Vec2(535, 518)},
                           {"tongs into the bowl", 3, Vec2(542, 593)},
@@ -479,28 +485,27 @@ TEST_F(Experiment8Test, LumpTongsAndBoatDropOnTheEdgesOfTheirSquares) {
                           {"boat", 5, Vec2(528, 452)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Driver dd;
+        Driver d;
         pickPointY = 50;
-        dd.show(Experiment8::scene());
-        Player p(dd);
-        dd.advance(2.3);
+        d.show(Experiment8::scene());
+        Player p(d);
+        d.advance(2.3);
         p.setTable(false);
         p.playSteps(c.stepsBefore, false);
-        E8* exp = p.e();
+        E8* e = p.e();
         const Player::Step& step = Player::steps()[c.stepsBefore];
-        const Vec2 at = step.at(exp);
-        dd.press(at);
-        ASSERT_GT(exp->pickedObject(), 0);
-        // Lower-left corner of the finger square beyond the target's upper-right
-        // corner and below-left of its lower-left one.
+        d.press(step.at(e));
+        ASSERT_GT(e->pickedObject(), 0);
+        // The finger square's lower-left corner just beyond the target's
+        // upper-right corner, its right edge, and below-left of it.
         for (const Vec2& miss : {c.target + Vec2(30.5f, 30.5f), c.target - Vec2(60.5f, 60.5f),
                                  c.target + Vec2(30.5f, 0), c.target + Vec2(0, -60.5f)}) {
-            dd.move(miss);
-            EXPECT_FALSE(step.done(exp)) << miss.x << "," << miss.y;
+            d.move(miss);
+            EXPECT_FALSE(step.done(e)) << miss.x << "," << miss.y;
         }
-        dd.move(c.target - Vec2(60, 60));
-        EXPECT_TRUE(step.done(exp)) << "corner to corner";
-        dd.release(c.target - Vec2(60, 60));
+        d.move(c.target - Vec2(60, 60));
+        EXPECT_TRUE(step.done(e)) << "corner to corner";
+        d.release(c.target - Vec2(60, 60));
     }
 }
 
@@ -705,6 +710,112 @@ TEST_F(Experiment8Test, ReleasedDragsAreUndone) {
         child.playStep(c.step, false);
     }
     EXPECT_EQ(e->boatPlaced, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Two armed things under one finger: the test that runs last decides, and
+// only its own pick runs.
+TEST_F(Experiment8Test, TheLastOfSeveralMatchingTestsDecidesThePick) {
+    playTo(0);
+    ASSERT_EQ(copy(E8::kBowl)->getOpacity(), 255);
+    play8->ScaleEffects(copy(E8::kJug));  // the jug armed too, moved onto the bowl
+    copy(E8::kJug)->setPosition(copy(E8::kBowl)->getPosition());
+    const long picks = played(kPick);
+    d.press(copy(E8::kBowl)->getPosition());
+    EXPECT_EQ(e->pickedObject(), 2);
+    EXPECT_EQ(copy(E8::kJug)->getFileName(), "Exp8_TableButton_WS_2.png");
+    EXPECT_EQ(copy(E8::kBowl)->getFileName(), "Exp8_TableButton_1.png") << "the bowl keeps its picture";
+    EXPECT_EQ(played(kPick), picks + 1);
+    d.release(Vec2(100, 700));
+    EXPECT_EQ(copy(E8::kJug)->getFileName(), "Exp8_TableButton_2.png");
+    EXPECT_EQ(copy(E8::kJug)->getPosition(), Vec2(635, 209));
+}
+
+TEST_F(Experiment8Test, BackDuringTheCelebrationRecordsNothing) {
+    playTo(6);
+    const int phase = RunningPhase;
+    d.advance(14.0 + 1.2);
+    ASSERT_TRUE(d.effectPlayed("Level_comp_particle.mp3"));
+    d.back();
+    d.advance(1.1);
+    EXPECT_EQ(d.sceneName(), "LevelScreen");
+    EXPECT_EQ(RunningPhase, phase);
+    EXPECT_FALSE(d.settings().has("isLockedView9"));
+}
+
+// The monkey on the scene at three moments: the table still to set, the
+// tongs about to go in, the boat floating.
+struct Moment {
+    const char* name;
+    bool tableSet;
+    size_t steps;  // scene steps played before the storm
+    unsigned seed;
+};
+void PrintTo(const Moment& m, std::ostream* os) { *os << m.name; }
+
+class MonkeyOnExperiment8 : public ::testing::TestWithParam<Moment> {};
+
+TEST_P(MonkeyOnExperiment8, NothingBreaksAndTheLevelListStillOpens) {
+    const Moment& m = GetParam();
+    TempFolder folder(std::string("exp8monkey") + m.name);
+    Driver::Options options;
+    options.settingsFile = (folder / "settings.plist").string();
+    options.seed = m.seed;
+    Driver d(options);
+    Player child(d);
+    ASSERT_NO_FATAL_FAILURE(reachLevelList(d));
+    ASSERT_NO_FATAL_FAILURE(child.chooseLevelSix());
+    if (m.tableSet) {
+        d.advance(2.3);
+        child.setTable(false);
+        child.playSteps(m.steps, false);
+    }
+    if (HasFailure()) return;
+
+    stormTheScreen(d, m.seed);
+    if (HasFatalFailure()) return;
+    std::string error;
+    EXPECT_TRUE(settingsParse(options.settingsFile, error)) << error;
+    EXPECT_TRUE(backToLevels(d)) << "stuck on " << d.sceneName();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MonkeyOnExperiment8,
+                         ::testing::Values(Moment{"TableSetting", false, 0, 81}, Moment{"Tongs", true, 3, 82},
+                                           Moment{"BoatFloating", true, 6, 83}),
+                         [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+
+// Level 6, its equipment, its instruction, a few seconds of the experiment,
+// Back to the level list at page 6; every round takes the same frames.
+void roundIntoTheExperiment(Driver& d) {
+    ASSERT_NO_FATAL_FAILURE(levelsToInstruction(d));
+    d.advance(2.0 + 6.0 + 1.7);
+    ASSERT_EQ(d.sceneName(), "Experiment8");
+    d.advance(3.0);
+    d.back();
+    d.advance(1.0 + 2.0);
+    ASSERT_EQ(d.sceneName(), "LevelScreen");
+    ASSERT_EQ(d.find<LevelScreen>()->scroller()->currentPage(), 6);
+}
+
+TEST(Experiment8NoGrowth, FortyRoundsIntoTheExperimentAndBackHoldNothingMore) {
+    Driver d;
+    Player child(d);
+    ASSERT_NO_FATAL_FAILURE(reachLevelList(d));
+    ASSERT_NO_FATAL_FAILURE(child.chooseLevelSix());
+    d.back();
+    d.advance(3.0);
+    ASSERT_EQ(d.sceneName(), "LevelScreen");
+    Holdings afterTen, afterForty;
+    for (int round = 1; round <= 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(roundIntoTheExperiment(d));
+        if (round == 10) afterTen = holdings();
+    }
+    afterForty = holdings();
+    EXPECT_TRUE(holdsNoMore(afterForty, afterTen));
 }
 
 }  // namespace
