@@ -650,7 +650,7 @@ TEST_F(Experiment8Test, BoatFloatsRocksAndTheEndFollows) {
     ASSERT_NE(conclusion, nullptr);
     EXPECT_EQ(conclusion->getZOrder(), 10000);
     EXPECT_TRUE(isOpenConclusion);
-    EXPECT_TRUE(e->isTouchEnabled()) << "this Part leaves touch on";
+    EXPECT_TRUE(e->isTouchEnabled()) << "the end leaves touch on";
     d.advance(3.0);
     EXPECT_NEAR(e->floatingBoat->getPositionX(), 256 - 66.0f * 5.05f / 7, 1) << "still drifting back";
 }
