@@ -11,6 +11,7 @@
 #include "Experiment5.h"
 #include "Experiment6.h"
 #include "Experiment7.h"
+#include "Experiment8.h"
 #include "GameState.h"
 #include "GoogleAnalytics.h"
 #include "LevelScreen.h"
@@ -56,9 +57,10 @@ Scene* ConclusionScreen::experimentScene(int phase) {
         case 5: return Experiment5::scene();
         case 6: return Experiment6::scene();
         case 7: return Experiment7::scene();
+        case 8: return Experiment8::scene();
         case 11: return Experiment11::scene();
         case 12: return Experiment12::scene();
-        case 8: case 9: case 10:
+        case 9: case 10:
             log("Experiment %d is not playable yet", phase);
             return nullptr;
         default:

@@ -75,13 +75,13 @@ const std::vector<PickRow<E>> kPicks = {
 // The indicator stays where the pick put it; each drop has its own test.
 const std::vector<DragRow<E>> kDrags = {
     {2, E::kHolding, &E::scissors0, {}, &E::indicatorNow, Drop::BoxMeetsIndicator, &E::snip, {}, 30, &E::followScissors},
-    {3, E::kHolding, &E::glue, {}, &E::indicatorNow, Drop::Own, &E::glued, {}, 30, &E::followGlue, 0, &E::glueOnTheDrop},
-    {5, E::kHolding, &E::stickHeld, {}, &E::indicatorNow, Drop::Own, &E::stickPlaced, {}, 30, &E::followStick, 0,
+    {3, E::kHolding, &E::glue, {}, &E::indicatorNow, Drop::Own, &E::glued, {}, 30, &E::followGlue, {}, 0, nullptr, &E::glueOnTheDrop},
+    {5, E::kHolding, &E::stickHeld, {}, &E::indicatorNow, Drop::Own, &E::stickPlaced, {}, 30, &E::followStick, {}, 0, nullptr,
      &E::stickOnItsMark},
-    {6, E::kHolding, &E::paperWheelHeld, {}, &E::indicatorNow, Drop::Own, &E::paperOnStick, {}, 30, &E::followPaperWheel, 0,
+    {6, E::kHolding, &E::paperWheelHeld, {}, &E::indicatorNow, Drop::Own, &E::paperOnStick, {}, 30, &E::followPaperWheel, {}, 0, nullptr,
      &E::paperOnTheStick},
-    {7, E::kHolding, E::kPin, {}, &E::indicatorNow, Drop::Own, &E::pinned, {}, 30, &E::followPin, 0, &E::pinInTheCentre},
-    {9, E::kHolding, &E::stickHeld, {}, &E::indicatorNow, Drop::Own, &E::wheelAtFan, {}, 30, &E::followWheel, 0,
+    {7, E::kHolding, E::kPin, {}, &E::indicatorNow, Drop::Own, &E::pinned, {}, 30, &E::followPin, {}, 0, nullptr, &E::pinInTheCentre},
+    {9, E::kHolding, &E::stickHeld, {}, &E::indicatorNow, Drop::Own, &E::wheelAtFan, {}, 30, &E::followWheel, {}, 0, nullptr,
      &E::wheelAtTheFan},
 };
 

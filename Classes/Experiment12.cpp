@@ -55,11 +55,11 @@ const std::vector<DragRow<E>> kDrags = {
     {kAnyStep, E::kHeldBowl, &E::bowl, {}, {303, 348}, Drop::FingerMeetsSquare, &E::bowlToTheLeft, {}, 30,
      &E::carryExactly},
     {kAnyStep, E::kHeldDropperToBowl, &E::dropper, {}, {312, 400}, Drop::FingerMeetsSquare, &E::dropperIntoTheBowl, {},
-     60, &E::carryLifted, 30},
+     60, &E::carryLifted, {}, 30},
     {kAnyStep, E::kHeldDropperToBottle, &E::dropper, {}, {552, 680}, Drop::FingerMeetsSquare, &E::dropperIntoTheBottle,
-     {550, 680}, 60, &E::carryDropperToTheBottle, 30},
+     {550, 680}, 60, &E::carryDropperToTheBottle, {}, 30},
     {kAnyStep, E::kHeldLid, &E::lidInHand, {}, {552, 643}, Drop::FingerMeetsSquare, &E::lidOnTheBottle, {}, 60,
-     &E::carryLifted, 30},
+     &E::carryLifted, {}, 30},
 };
 
 const std::vector<UndoRow<E>> kUndos = {

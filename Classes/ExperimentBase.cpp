@@ -175,8 +175,9 @@ void ExperimentBase::returnPanelTool(const Vec2& indicatorPark) {
 
 Vec2 ExperimentBase::takeTouch(const TouchSet& touches) {
     if (touches.empty()) return touchPoint;
-    touchPoint = convertToNodeSpace(touches[0]->getLocation());
-    previousTouchPoint = convertToNodeSpace(touches[0]->getPreviousLocation());
+    const Node* space = touchSpace();
+    touchPoint = space->convertToNodeSpace(touches[0]->getLocation());
+    previousTouchPoint = space->convertToNodeSpace(touches[0]->getPreviousLocation());
     return touchPoint;
 }
 
@@ -199,6 +200,12 @@ void ExperimentBase::stopNarration() {
     if (narrationId == 0) return;
     AudioEngine::get()->stopEffect(narrationId);
     narrationId = 0;
+}
+
+unsigned ExperimentBase::narrate(const std::string& file, unsigned& id) {
+    AudioEngine::get()->stopEffect(id);
+    id = AudioEngine::get()->playEffect(file);
+    return id;
 }
 
 void ExperimentBase::keyBackClicked() {
@@ -330,15 +337,17 @@ Vec2 ExperimentBase::followed(const Follow& f) const {
     return at;
 }
 
-bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float side, float targetSide) const {
+bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float side, float targetSide,
+                             const Node* box) const {
+    const float t = targetSide > 0 ? targetSide : side;
     switch (drop) {
         case Drop::BoxHoldsTarget: return held->boundingBox().containsPoint(target);
         case Drop::BoxMeetsIndicator: return indicator && held->boundingBox().intersectsRect(indicator->boundingBox());
         case Drop::FingerMeetsSquare:
-            return fingerSquare(touchPoint, side)
-                .intersectsRect(Rect(target.x, target.y, designX(targetSide), designY(targetSide)));
+            return fingerSquare(touchPoint, side).intersectsRect(Rect(target.x, target.y, designX(t), designY(t)));
         case Drop::FingerMeetsIndicator:
             return indicator && fingerSquare(touchPoint, side).intersectsRect(indicator->boundingBox());
+        case Drop::FingerMeetsBox: return box && fingerSquare(touchPoint, side).intersectsRect(box->boundingBox());
         case Drop::Own: break;  // the row's own test
     }
     return false;

@@ -74,7 +74,8 @@ enum class Drop {
     BoxMeetsIndicator,  // the held sprite's box meets the indicator's box
     FingerMeetsSquare,  // the finger square meets a square of the same side at the target
     FingerMeetsIndicator,  // the finger square meets the indicator's box
-    Own,                // the row's own test
+    FingerMeetsBox,     // the finger square meets the box of the row's `box`
+    Own,                // the row's own test (`passes`)
 };
 
 template <class E>
@@ -100,7 +101,9 @@ struct DragRow {
     Where<E> target;             // the drop's target; empty: the indicator's place
     float side = 30;             // finger and target squares, design units
     void (E::*follows)(const eng::Vec2& touch) = nullptr;  // a follow of its own
-    float targetSide = 0;        // a target square of another side than the finger's
+    Thing<E> box;                // Drop::FingerMeetsBox: whose box the finger square must meet
+    float targetSide = 0;        // FingerMeetsSquare: the target square's side, when not the finger's
+    bool (E::*when)() const = nullptr;  // a further condition
     bool (E::*passes)() const = nullptr;  // the test of Drop::Own
 };
 
@@ -232,6 +235,12 @@ public:
     // Stops the current narration, plays `file` and keeps its id.
     unsigned narrate(const std::string& file);
     void stopNarration();
+    // The same for a scene that keeps more than one clip: stops the one kept
+    // in `id`, plays `file` and keeps its id there.
+    unsigned narrate(const std::string& file, unsigned& id);
+    // The node whose space touches are read in (the layer unless the
+    // experiment says otherwise).
+    virtual const eng::Node* touchSpace() const { return this; }
     // Stops every effect, fades (1 s) to the level screen; no progress kept.
     void keyBackClicked() override;
     // New ParticleSetup at z 500 with a local burst at `point` after `delay`.
@@ -282,7 +291,8 @@ private:
     bool stepMatches(int rowStep) const { return rowStep == kAnyStep || rowStep == stepCounter; }
     void commonPick(eng::Node* touched, int held, const char* sound, bool hides);
     eng::Vec2 followed(const Follow& f) const;
-    bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side, float targetSide) const;
+    bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side, float targetSide = 0,
+                 const eng::Node* box = nullptr) const;
     void commonDrop();
     eng::Sprite* standIn() const;
 
@@ -331,6 +341,7 @@ bool ExperimentBase::dragByRows(E& e, const std::vector<DragRow<E>>& rows) {
     if (key == 0) return false;
     for (const DragRow<E>& r : rows) {
         if (r.held != key || !stepMatches(r.step)) continue;
+        if (r.when && !(e.*r.when)()) continue;
         eng::Node* held = r.sprite.of(e);
         ENG_CHECK(held, true);
         if (dragZ) {
@@ -342,8 +353,9 @@ bool ExperimentBase::dragByRows(E& e, const std::vector<DragRow<E>>& rows) {
         const eng::Vec2 mark = r.indicator.at(e);
         parkIndicator(mark);
         const eng::Vec2 target = r.target.kind == Where<E>::kSame ? mark : r.target.at(e);
+        const eng::Node* box = r.drop == Drop::FingerMeetsBox ? r.box.of(e) : nullptr;
         const bool hit = r.drop == Drop::Own ? r.passes && (e.*r.passes)()
-                                             : dropped(r.drop, held, target, r.side, r.targetSide > 0 ? r.targetSide : r.side);
+                                             : dropped(r.drop, held, target, r.side, r.targetSide, box);
         if (hit) {
             commonDrop();
             (e.*r.success)();

@@ -1,4 +1,4 @@
-"""Experiments 8, 9, 10 and 12: tools, table copies and the
+"""Experiments 9, 10 and 12: tools, table copies and the
 scene sprites each experiment names. Sizes follow each scene's layout
 (the local points of children, the drop targets and the table places)."""
 
@@ -35,50 +35,6 @@ def jug_tip(k, n, size=200, stream=True):
         s += stroke_path("M%g %g Q%g %g %g %g" % (size * 0.24, size * 0.45, size * 0.14, size * 0.5, size * 0.14, size * 0.5 + ln),
                          WATER, size * 0.05, op=0.85)
     return s
-
-
-# ====================================================================== experiment 8
-
-def bowl8(part):
-    w, h = 420, 340  # rim near local y 320 (picture y 20), water surface at local y 212
-    shape = "M10 24 Q10 330 210 334 Q410 330 410 24"
-    if part == "back":
-        return path(shape + " Z", I.GLASS, "none", 0, op=0.35) + ell(210, 24, 200, 20, tint(I.GLASS, 0.4), I.GLASS_EDGE, 4, op=0.9)
-    return (stroke_path(shape, I.GLASS_EDGE, 6) + stroke_path("M10 24 Q210 60 410 24", I.GLASS_EDGE, 4) +
-            shine(60, 160, 12, 70, 0.45) + shine(360, 190, 6, 40, 0.3))
-
-
-def water8(kind):
-    w, h = 360, 200
-    if kind == "fill":
-        return path("M2 24 L358 24 Q350 190 180 196 Q10 190 2 24 Z", lin(tint(WATER, 0.2), WATER), "none", 0, op=0.8)
-    if kind == "up":
-        return ell(180, 24, 176, 20, tint(WATER, 0.4), shade(WATER, 0.8), 2.5, op=0.9)
-    return stroke_path("M4 24 Q180 48 356 24", shade(WATER, 0.8), 3)
-
-
-def exp8(add, add_obj, add_ws, tray_icon, fit):
-    items = [("glass bowl", lambda: I.bowl(160, 90), 130, 80), ("jug of water", I.jug, 100, 100),
-             ("clay lump", I.clay_lump, 70, 54), ("clay boat", I.clay_boat, 110, 50)]
-    tools(add, add_obj, add_ws, tray_icon, "Exp8_PanelButton_%d.png", "Exp8_TableButton_%d.png", items, ws=(1, 2))
-    add("Exp8_TableButton_5.png", 110, 30, "little wooden plate under the clay lump", lambda: ell(55, 15, 52, 12, "#d9a664", sw=3))
-    add("Exp8_TableButton_6.png", 130, 30, "little wooden plate under the clay boat", lambda: ell(65, 15, 62, 12, "#d9a664", sw=3))
-    add("Exp8_bowl-back.png", 420, 340, "back wall and rim of the tall glass bowl", lambda: bowl8("back"))
-    add("Exp8_bowl-front.png", 420, 340, "see-through front of the tall glass bowl", lambda: bowl8("front"))
-    add("Exp8_water-fill.png", 360, 200, "water in the glass bowl", lambda: water8("fill"))
-    add("Exp8_water-top-up.png", 360, 200, "water surface (far side) at the top of the water", lambda: water8("up"))
-    add("Exp8_water-top-down.png", 360, 200, "front edge of the water surface", lambda: water8("down"))
-    add_obj("Exp8_clay-boat.png", 130, 60, "orange clay shaped as a little boat", I.clay_boat, pad=2)
-    add_obj("Exp8_Expclay-lump.png", 70, 54, "lump of orange clay", I.clay_lump, pad=2)
-    for k in range(1, 7):
-        add("Exp8_Jug_%d.png" % k, 200, 200, "water jug above the bowl tipping to pour, frame %d of 6" % k,
-            lambda k=k: jug_tip(k, 6, stream=False))
-    add("Exp8_plucker close.png", 110, 240, "blue kitchen tongs, closed (tips at the bottom)", lambda: fit(I.tongs(90, 200), 110, 240, 2))
-    add("Exp8_plucker open.png", 110, 240, "blue kitchen tongs, open", lambda: fit(I.tongs(90, 200, open_=True), 110, 240, 2))
-    add("Exp8_plucker open with mask.png", 110, 240, "open tongs reaching into the water (tips tinted by the water)",
-        lambda: fit(I.tongs(90, 200, open_=True), 110, 240, 2) + rect(0, 150, 110, 90, WATER, stroke="none", sw=0, op=0.35))
-    add("Exp8_Woter.png", 70, 200, "stream of water from the jug (hangs down to the left)",
-        lambda: stroke_path("M64 6 Q30 30 24 110 T16 196", WATER, 14, op=0.85))
 
 
 # ====================================================================== experiment 9
@@ -229,5 +185,5 @@ def exp12(add, add_obj, add_ws, tray_icon, fit):
 
 
 def add_later(add, add_obj, add_ws, tray_icon, fit):
-    for f in (exp8, exp9, exp10, exp12):
+    for f in (exp9, exp10, exp12):
         f(add, add_obj, add_ws, tray_icon, fit)

@@ -75,6 +75,13 @@ public:
                 if (solid(qx, py)) return designX(qx);
         return 1e9f;
     }
+    // Design x of the rightmost solid column.
+    float rightX() const {
+        for (int qx = s_->w - 1; qx >= 0; --qx)
+            for (int py = 0; py < s_->h; ++py)
+                if (solid(qx, py)) return designX(qx);
+        return -1e9f;
+    }
     // The first solid pixel of the rightmost column that has any.
     std::pair<float, float> rightPoint() const {
         for (int qx = s_->w - 1; qx >= 0; --qx)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 
 #include "engine/Assets.h"
 #include "engine/Http.h"
@@ -244,6 +245,25 @@ bool Driver::effectPlayed(const std::string& file) const { return idOfEffect(fil
 
 void Driver::clearAudio() { AudioEngine::get()->clearRecords(); }
 
+namespace {
+bool started(const AudioRecord& r) { return r.kind == AudioRecord::EffectPlay || r.kind == AudioRecord::MusicPlay; }
+}  // namespace
+
+std::vector<std::string> Driver::heard(const std::vector<std::string>& files) const {
+    const std::set<std::string> among(files.begin(), files.end());
+    std::vector<std::string> out;
+    for (const AudioRecord& r : audio())
+        if (started(r) && among.count(r.file)) out.push_back(r.file);
+    return out;
+}
+
+std::vector<std::string> Driver::missingSounds() const {
+    std::vector<std::string> out;
+    for (const AudioRecord& r : audio())
+        if (started(r) && r.missing) out.push_back(r.file);
+    return out;
+}
+
 std::vector<std::string> Driver::writtenKeys() const {
     std::vector<std::string> keys;
     for (const TraceEvent& e : trace_)
@@ -281,6 +301,14 @@ bool Driver::logged(const std::string& line) const {
     for (const std::string& l : log_)
         if (l == line) return true;
     return false;
+}
+
+std::vector<std::string> Driver::loadFailures() const {
+    std::vector<std::string> out;
+    for (const std::string& line : log_)
+        for (const char* sign : {"Cannot load picture", "audio: no ", "particles: no system"})
+            if (line.find(sign) != std::string::npos) out.push_back(line);
+    return out;
 }
 
 std::vector<TraceEvent> Driver::events(const std::string& name) const {

@@ -95,6 +95,10 @@ public:
     unsigned idOfEffect(const std::string& file) const;  // last id played for it, 0 if none
     bool effectPlayed(const std::string& file) const;
     void clearAudio();
+    // Effects and music started from any of `files`, in the order they started.
+    std::vector<std::string> heard(const std::vector<std::string>& files) const;
+    // Files of effects and music started that are missing.
+    std::vector<std::string> missingSounds() const;
 
     eng::Settings& settings() { return *eng::Settings::get(); }
     // Keys written since the driver started, in order.
@@ -112,6 +116,8 @@ public:
     // Log lines since the driver started.
     const std::vector<std::string>& logLines() const { return log_; }
     bool logged(const std::string& line) const;
+    // Log lines naming a picture, sound or particle file that could not be had.
+    std::vector<std::string> loadFailures() const;
     void clearLog() { log_.clear(); }
     // Trace events by name.
     std::vector<eng::TraceEvent> events(const std::string& name) const;

@@ -190,6 +190,22 @@ private:
     std::mt19937 rng;
 };
 
+// BB_MONKEY_SEED=n shifts every case's storm, to look for trouble beyond
+// the storms kept here.
+inline unsigned seedShift() {
+    const char* v = std::getenv("BB_MONKEY_SEED");
+    return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 0;
+}
+
+// The storm of a case on the screen in view: 2000 frames that mostly stay
+// there, then 1000 with Back.
+inline void stormTheScreen(Driver& d, unsigned seed) {
+    Monkey monkey(d, seed + seedShift());
+    monkey.storm(2000, /*withBack=*/false);
+    if (::testing::Test::HasFatalFailure()) return;
+    monkey.storm(1000, /*withBack=*/true);
+}
+
 // Launch to the level list at page 1, slide-in finished, as a child gets
 // there the first time: splash, title, Play, the warning.
 inline void reachLevelList(Driver& d) {
@@ -242,11 +258,9 @@ inline bool settingsParse(const std::filesystem::path& file, std::string& error,
     return eng::Settings::parse(text.str(), values ? *values : read, error);
 }
 
-// BB_MONKEY_SEED=n shifts every case's storm, to look for trouble beyond
-// the storms kept here.
-inline unsigned seedShift() {
-    const char* v = std::getenv("BB_MONKEY_SEED");
-    return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 0;
+inline bool settingsRead(const std::filesystem::path& file, std::map<std::string, eng::Settings::Value>& values,
+                         std::string& error) {
+    return settingsParse(file, error, &values);
 }
 
 }  // namespace bbtest

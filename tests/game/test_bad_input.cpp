@@ -16,6 +16,7 @@
 
 #include "Driver.h"
 #include "Road.h"
+#include "Monkey.h"
 #include "support/TempFolder.h"
 #include "support/LoopbackServer.h"
 #include "engine/Assets.h"

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "Driver.h"
+#include "ExperimentTest.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
 
@@ -38,45 +39,15 @@ const char* const kPullNarrations[] = {"Exp_1_now gently pull the balloon .mp3",
 // thing can be picked (animations over, touch back on).
 struct StepDrag { int step; Vec2 to; double wait; };
 
-class Experiment1Test : public ::testing::Test {
+class Experiment1Test : public ExperimentTest<Experiment1> {
 protected:
-    void SetUp() override {
-        pickPointY = 50;  // what the main screen sets on a 768-high window
-        d.show(Experiment1::scene());
-        e = d.find<Experiment1>();
-        ASSERT_NE(e, nullptr);
-    }
+    Experiment1Test() : ExperimentTest("Exp_1_object pick.mp3") {}
 
     Sprite* tool(int n) const { return play->tool(n); }
-    Sprite* copy(int n) const { return e->tableCopy(n); }
     // The finger under a tool, so that the point 30 above it is the tool's centre.
     Vec2 grip(int n) const { return d.centreOf(tool(n)) - Vec2(0, 30); }
     // A finger whose 30 x 30 square covers the centre of table copy n.
     Vec2 onCopy(int n) const { return copy(n)->getPosition() - Vec2(15, 15); }
-    bool stopped(unsigned id) const {
-        const auto s = d.stoppedEffects();
-        return std::find(s.begin(), s.end(), id) != s.end();
-    }
-    // Whether a press at p takes anything up (every pick plays the pick
-    // sound); the finger is lifted again.
-    bool pressPicks(const Vec2& p) {
-        const long before = played("Exp_1_object pick.mp3");
-        d.press(p);
-        const bool picked = played("Exp_1_object pick.mp3") > before;
-        d.release(p);
-        return picked;
-    }
-    // The ParticleSetup added last.
-    ParticleSetup* lastBurst() const {
-        ParticleSetup* last = nullptr;
-        for (eng::Node* n : e->getChildren())
-            if (auto* p = dynamic_cast<ParticleSetup*>(n)) last = p;
-        return last;
-    }
-    long played(const std::string& file) const {
-        const auto p = d.playedEffects();
-        return std::count(p.begin(), p.end(), file);
-    }
 
     // Phase 1 with one hitting drag per tool, after the first narration's pause.
     void setTable() {
@@ -150,8 +121,6 @@ protected:
         d.advance(3.1);  // a narration that finds the pull over pauses touch for 2 s
     }
 
-    Driver d;
-    Experiment1* e = nullptr;
     Vec2 finger;
 };
 

@@ -39,7 +39,7 @@ using bbtest::TempFolder;
 using bbtest::Monkey;
 using bbtest::backToLevels;
 using bbtest::settingsParse;
-using bbtest::seedShift;
+using bbtest::stormTheScreen;
 using eng::Sprite;
 using eng::Vec2;
 
@@ -188,10 +188,7 @@ TEST_P(MonkeyOnScreen, NothingBreaksAndTheLevelListStillOpens) {
     (road.*c.reach)();
     if (HasFatalFailure()) return;
 
-    Monkey monkey(d, c.seed + seedShift());
-    monkey.storm(2000, /*withBack=*/false);
-    if (HasFatalFailure()) return;
-    monkey.storm(1000, /*withBack=*/true);
+    stormTheScreen(d, c.seed);
     if (HasFatalFailure()) return;
 
     std::string error;

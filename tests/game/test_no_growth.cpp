@@ -53,12 +53,7 @@ TEST(NoGrowth, FiftyRoundsToTheInstructionAndBackHoldNothingMore) {
     afterFifty = holdings();
     EXPECT_EQ(RunningPhase, 1) << "Back from the instruction records nothing";
 
-    SCOPED_TRACE(::testing::Message() << "after 10: " << afterTen << "; after 50: " << afterFifty);
-    EXPECT_GT(afterTen.objects, 0) << "the counter sees the scene";
-    EXPECT_LE(afterFifty.objects, afterTen.objects);
-    EXPECT_EQ(afterFifty.pictures, afterTen.pictures);
-    EXPECT_EQ(afterFifty.timers, afterTen.timers);
-    EXPECT_EQ(afterFifty.actions, afterTen.actions);
+    EXPECT_TRUE(holdsNoMore(afterFifty, afterTen));
 }
 
 // The counter itself: objects count while alive, whichever way they die.

@@ -240,11 +240,7 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
     EXPECT_EQ(bbtest::voicesHeard(d, expected), expected);
 
     // Nothing was missing on the way.
-    for (const std::string& line : d.logLines()) {
-        EXPECT_EQ(line.find("Cannot load picture"), std::string::npos) << line;
-        EXPECT_EQ(line.find("audio: no "), std::string::npos) << line;
-        EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;
-    }
+    EXPECT_EQ(d.loadFailures(), std::vector<std::string>());
     EXPECT_EQ(empty, std::vector<std::string>()) << "sprites without a picture";
 }
 

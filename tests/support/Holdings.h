@@ -3,6 +3,8 @@
 // to find what piles up.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 
 #include "engine/Action.h"
@@ -28,6 +30,14 @@ inline Holdings holdings() {
     eng::Director* d = eng::Director::get();
     return {eng::Ref::liveCount(), eng::TextureCache::get()->size(), d->getScheduler()->pendingCount(),
             d->getActionManager()->runningCount()};
+}
+
+// Nothing more held later than earlier (and the counter saw the scene).
+inline ::testing::AssertionResult holdsNoMore(const Holdings& later, const Holdings& earlier) {
+    if (earlier.objects > 0 && later.objects <= earlier.objects && later.pictures == earlier.pictures &&
+        later.timers == earlier.timers && later.actions == earlier.actions)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "earlier: " << earlier << "; later: " << later;
 }
 
 }  // namespace bbtest
