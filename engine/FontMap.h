@@ -12,7 +12,12 @@ class FontBackend;
 // readable .ttf path is used as it is. "" when the name is unknown.
 std::string fontFileFor(const std::string& name);
 // The font every unknown or unreadable name falls back to, at the same size.
-const std::string& defaultFontFile();
+std::string defaultFontFile();
+// The folder the game's fonts are found in (tests point it elsewhere).
+void setFontFolder(const std::string& dir);
+// False, after one line (once), when none of the game's fonts can be read:
+// every text would then vanish without a word.
+bool checkFonts();
 
 // The SDL_ttf backend Label uses unless a test installs another one.
 FontBackend* ttfFontBackend();

@@ -24,20 +24,43 @@ bool readable(const std::string& path) {
 }
 }  // namespace
 
+namespace {
+std::string& fontFolder() {
+    static std::string dir = "/usr/share/fonts/truetype";
+    return dir;
+}
+bool& noFontSaid() {
+    static bool said = false;
+    return said;
+}
+}  // namespace
+
+void setFontFolder(const std::string& dir) {
+    fontFolder() = dir;
+    noFontSaid() = false;
+}
+
 std::string fontFileFor(const std::string& name) {
     static const std::map<std::string, std::string> kFonts = {
-        {"Arial", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
-        {"Cambria", "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"},
+        {"Arial", "liberation/LiberationSans-Regular.ttf"},
+        {"Cambria", "crosextra/Caladea-Regular.ttf"},
     };
     auto it = kFonts.find(name);
-    if (it != kFonts.end()) return it->second;
+    if (it != kFonts.end()) return fontFolder() + "/" + it->second;
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0 && readable(name)) return name;
     return "";
 }
 
-const std::string& defaultFontFile() {
-    static const std::string kDefault = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-    return kDefault;
+std::string defaultFontFile() { return fontFileFor("Arial"); }
+
+bool checkFonts() {
+    for (const char* name : {"Arial", "Cambria"})
+        if (readable(fontFileFor(name))) return true;
+    if (!noFontSaid())
+        log("fonts: no font file can be read (%s, %s); every text is missing, the safety warning included",
+            fontFileFor("Arial").c_str(), fontFileFor("Cambria").c_str());
+    noFontSaid() = true;
+    return false;
 }
 
 namespace {
@@ -109,7 +132,8 @@ private:
         if (!f) {
             // Unknown or unreadable: the default font at the same size.
             f = TTF_OpenFont(defaultFontFile().c_str(), pt);
-            if (!f) log("Cannot open font \"%s\" nor the default font", font.c_str());
+            // No font at all is said once (at start, by checkFonts), not at every size.
+            if (!f && checkFonts()) log("Cannot open font \"%s\" nor the default font", font.c_str());
         }
         fonts_[key] = f;
         return f;

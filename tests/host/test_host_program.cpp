@@ -24,6 +24,7 @@
 
 #include "support/LoopbackServer.h"
 #include "support/RunProgram.h"
+#include "engine/Sprite.h"
 #include "host/HostApp.h"
 
 #ifndef BB_HOST_BINARY
@@ -88,13 +89,12 @@ struct Rgb {
     int r, g, b;
 };
 
-// Pixels of a PNG, or empty when it cannot be read.
+// Pixels of a PNG, or empty when it cannot be read; a screenshot claiming
+// a size no picture of ours has is not decoded at all.
 struct Picture {
     explicit Picture(const fs::path& p) {
-        if (SDL_Surface* s = IMG_Load(p.c_str())) {
-            surface = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(s);
-        }
+        std::string why;
+        surface = static_cast<SDL_Surface*>(eng::decodePng(p.string(), why));
     }
     ~Picture() {
         if (surface) SDL_FreeSurface(surface);
@@ -160,6 +160,27 @@ TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(fs::exists(at("s.plist"))) << "nothing ran";
+}
+
+// BB_ASSETS naming a folder that is missing or empty: one line naming the
+// folder at start, and the game runs on without its files.
+TEST_F(HostProgram, AMissingOrEmptyAssetFolderIsNamedOnceAtStart) {
+    const char* had = getenv("BB_ASSETS");
+    const std::string saved = had ? had : "";
+    fs::create_directories(at("empty"));
+    for (const fs::path& folder : {at("none"), at("empty")}) {
+        SCOPED_TRACE(folder);
+        setenv("BB_ASSETS", folder.c_str(), 1);
+        Result r = run({"--headless", "--seconds", "3", "--settings", at("s.plist")});
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::istringstream in(r.err);
+        std::string line;
+        int naming = 0;
+        while (std::getline(in, line)) naming += line.find("\"" + folder.string() + "\"") != std::string::npos;
+        EXPECT_EQ(naming, 1) << r.err;
+    }
+    if (had) setenv("BB_ASSETS", saved.c_str(), 1);
+    else unsetenv("BB_ASSETS");
 }
 
 TEST_F(HostProgram, HelpGoesToStandardOutput) {
