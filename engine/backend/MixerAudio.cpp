@@ -48,6 +48,7 @@ bool readSound(const std::string& path, std::string& bytes, std::string& why) {
     if (size >= 3 && memcmp(b, "ID3", 3) == 0) return true;
     if (size >= 2 && b[0] == 0xff && (b[1] & 0xe0) == 0xe0) return true;
     if (size >= 12 && memcmp(b, "RIFF", 4) == 0 && memcmp(b + 8, "WAVE", 4) == 0) {
+        bool format = false;
         for (size_t at = 12; at + 8 <= size;) {
             const uint64_t length = littleEndian(b + at + 4);
             if (length > size - at - 8) {
@@ -55,9 +56,23 @@ bool readSound(const std::string& path, std::string& bytes, std::string& why) {
                       "-byte file";
                 return false;
             }
+            if (memcmp(b + at, "fmt ", 4) == 0 && length >= 16) {
+                // The decoders divide by these: no channel, no rate, no
+                // block is no sound (and a crash in the music decoder).
+                const unsigned channels = b[at + 10] | (b[at + 11] << 8u);
+                const uint32_t rate = littleEndian(b + at + 12);
+                const unsigned block = b[at + 20] | (b[at + 21] << 8u), bits = b[at + 22] | (b[at + 23] << 8u);
+                if (channels < 1 || channels > 8 || rate < 1 || rate > 384000 || block == 0 || bits == 0) {
+                    why = "a WAV format of " + std::to_string(channels) + " channels at " + std::to_string(rate) +
+                          " Hz is no sound";
+                    return false;
+                }
+                format = true;
+            }
             at += 8 + static_cast<size_t>(length) + (length & 1);
         }
-        return true;
+        if (!format) why = "a WAV without its format";
+        return format;
     }
     why = "neither an MP3 nor a WAV sound";
     return false;

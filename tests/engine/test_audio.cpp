@@ -192,8 +192,9 @@ TEST_F(AudioFiles, EveryRequestIsRecordedAndTraced) {
 }
 
 // Found by fuzzing the sound loaders: a WAV header of a few bytes claiming a
-// data chunk of 4 GB made the decoder ask for all of it. Such a file, and a
-// file of no sound format of ours, is refused before decoding, in one line.
+// data chunk of 4 GB made the decoder ask for all of it. Such a file, one
+// whose format has no channels, and a file of no sound format of ours are
+// refused before decoding, in one line.
 TEST_F(AudioFiles, SoundsClaimingMoreThanTheirFileAreRefusedUnread) {
     auto dev = mixer();
     ASSERT_NE(dev, nullptr);
@@ -207,11 +208,16 @@ TEST_F(AudioFiles, SoundsClaimingMoreThanTheirFileAreRefusedUnread) {
     bomb += std::string("\x01\x02\x03\x04\x05\x06", 6);
     std::ofstream(dir_ + "/bomb.wav", std::ios::binary) << bomb;
     std::ofstream(dir_ + "/aiff.mp3", std::ios::binary) << std::string("FORM\x00\x00\x00\x10AIFFCOMM", 16);
+    // Found the same way: no channels made the music decoder divide by zero.
+    std::string mute = bomb.substr(0, 40) + std::string("\x06\x00\x00\x00", 4) + bomb.substr(44);
+    mute[22] = 0;
+    std::ofstream(dir_ + "/no channels.wav", std::ios::binary) << mute;
     struct Case {
         const char* file;
         const char* says;
     };
-    for (const Case& c : {Case{"bomb.wav", "claims 4278190080 bytes"}, Case{"aiff.mp3", "neither an MP3 nor a WAV"}}) {
+    for (const Case& c : {Case{"bomb.wav", "claims 4278190080 bytes"}, Case{"aiff.mp3", "neither an MP3 nor a WAV"},
+                          Case{"no channels.wav", "0 channels"}}) {
         SCOPED_TRACE(c.file);
         logs.clear();
         EXPECT_FALSE(dev->playEffect(7, dir_ + "/" + c.file, false));
