@@ -86,8 +86,7 @@ public:
 
     ~MixerAudioDevice() override {
         Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
+        stopMusic();
         for (auto& [path, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
@@ -101,8 +100,9 @@ public:
         std::string why;
         // The track streams from memory kept with it.
         if (readSound(path, musicBytes_, why)) {
-            SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
-            music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+            // Closed by us, not the decoder: some of its failures leave it open.
+            musicSource_ = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
+            music_ = musicSource_ ? Mix_LoadMUS_RW(musicSource_, 0) : nullptr;
             if (!music_) why = Mix_GetError();
         }
         if (!music_) {
@@ -127,6 +127,8 @@ public:
             Mix_FreeMusic(music_);
             music_ = nullptr;
         }
+        if (musicSource_) SDL_RWclose(musicSource_);
+        musicSource_ = nullptr;
     }
 
     void setMusicVolume(float v) override {
@@ -212,8 +214,9 @@ private:
         if (readSound(path, bytes, why)) {
             // The decoder copies what it needs out of the bytes.
             SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-            chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+            chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
             if (!chunk) why = Mix_GetError();
+            if (rw) SDL_RWclose(rw);
         }
         // A broken file is remembered as null: a click played on every tap
         // is neither decoded nor reported again.
@@ -228,6 +231,7 @@ private:
     std::set<std::string> undecodableMusic_;
     Mix_Music* music_ = nullptr;
     std::string musicBytes_;
+    SDL_RWops* musicSource_ = nullptr;
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool paused_ = false;
 };
