@@ -69,6 +69,13 @@ protected:
         std::string cmd = "rm -rf '" + dir + "'";
         ASSERT_EQ(system(cmd.c_str()), 0);
     }
+    // A store at `path` holding "k" = 1, written; the file's bytes.
+    std::string storeOneKey(Settings& s) {
+        EXPECT_TRUE(s.open(path));
+        s.setInt("k", 1);
+        EXPECT_TRUE(s.flush());
+        return readFile(path);
+    }
     std::string dir, path;
     std::vector<std::string> logs;
 };
@@ -184,10 +191,7 @@ TEST_F(SettingsFile, FailedFlushReportsFailureWithOneLogLine) {
 // when it works again, and the file on disk is never the worse for it.
 TEST_F(SettingsFile, AStoreThatCannotBeWrittenSaysSoOnceAndAgainWhenItWorks) {
     Settings s;
-    ASSERT_TRUE(s.open(path));
-    s.setInt("k", 1);
-    ASSERT_TRUE(s.flush());
-    const std::string before = readFile(path);
+    const std::string before = storeOneKey(s);
 
     // The disk is full: every write fails.
     struct FullDisk : eng::SettingsIo {
@@ -291,13 +295,10 @@ TEST_F(SettingsFile, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
 // Under a file-size limit the write fails with EFBIG instead of the signal
 // killing the game; the store says so and the old file stays whole.
 TEST_F(SettingsFile, AFileSizeLimitIsAFailedWriteNotADeath) {
-    {
+    const std::string before = [this] {
         Settings s;
-        ASSERT_TRUE(s.open(path));
-        s.setInt("k", 1);
-        ASSERT_TRUE(s.flush());
-    }
-    const std::string before = readFile(path);
+        return storeOneKey(s);
+    }();
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
