@@ -38,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     audio->stopBackgroundMusic();
     audio->stopAllEffects();
     remove(path.c_str());
+    audio->clearRecords();  // what tests read; it would grow with every run
     return 0;
 }
