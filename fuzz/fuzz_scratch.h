@@ -6,17 +6,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace fuzzing {
 
 inline const std::string& scratchFolder() {
-    static const std::string dir = [] {
+    // Never destroyed: the exit handler below still needs it.
+    static const std::string* dir = [] {
         std::string tmpl = access("/dev/shm", W_OK) == 0 ? "/dev/shm/bbfuzzXXXXXX" : "/tmp/bbfuzzXXXXXX";
-        const char* made = mkdtemp(tmpl.data());
-        return std::string(made ? made : "/tmp");
+        if (!mkdtemp(tmpl.data())) return new std::string("/tmp");
+        // Gone with the run, so runs do not pile up in memory.
+        atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchFolder(), ec);
+        });
+        return new std::string(tmpl);
     }();
-    return dir;
+    return *dir;
 }
 
 // Writes the bytes as asset `name` in the scratch folder; its full path.
