@@ -1,8 +1,13 @@
 #include "engine/Assets.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/Log.h"
 
 #ifndef BB_DEFAULT_ASSET_DIR
 #define BB_DEFAULT_ASSET_DIR "assets"
@@ -34,6 +39,22 @@ const std::string& Assets::root() {
         r.set = true;
     }
     return r.dir;
+}
+
+bool Assets::checkRoot() {
+    const std::string& dir = root();
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+        log("assets: cannot open the asset folder \"%s\" (%s); no picture, sound or text will load", dir.c_str(),
+            strerror(errno));
+        return false;
+    }
+    bool any = false;
+    while (dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) any = true;
+    closedir(d);
+    if (!any) log("assets: the asset folder \"%s\" is empty; no picture, sound or text will load", dir.c_str());
+    return any;
 }
 
 std::string Assets::fullPath(const std::string& name) {

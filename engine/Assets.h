@@ -15,6 +15,9 @@ public:
     // apostrophes kept); "" when no such file exists. Names holding ".."
     // path parts or starting with '/' are refused.
     static std::string fullPath(const std::string& name);
+    // False, after one line naming the folder, when the asset folder is
+    // missing or empty: otherwise each file would only be missed one by one.
+    static bool checkRoot();
 };
 
 }  // namespace eng

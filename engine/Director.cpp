@@ -1,7 +1,9 @@
 #include "engine/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/Log.h"
 #include "engine/Trace.h"
 
 namespace eng {
@@ -140,8 +142,22 @@ void Director::resume() {
 
 // ---- input ------------------------------------------------------------------------------
 
+namespace {
+
+// A finger is never farther off the screen than one screen: anything beyond
+// is a host's garbage, and far values overflow what handlers do with them
+// (whole-pixel drags, squares around the finger).
+float clampToReach(double v, double extent) { return static_cast<float>(std::clamp(v, -extent, 2 * extent)); }
+
+}  // namespace
+
 void Director::queueTouch(TouchKind kind, int id, float px, float py) {
-    queueTouchWindow(kind, id, pixelToWindow(px, py));
+    if (!std::isfinite(px) || !std::isfinite(py)) {
+        queueTouchWindow(kind, id, Vec2(px, py));  // dropped there, on the main thread
+        return;
+    }
+    const double fw = frame_.width > 0 ? frame_.width : 1, fh = frame_.height > 0 ? frame_.height : 1;
+    queueTouchWindow(kind, id, pixelToWindow(clampToReach(px, fw), clampToReach(py, fh)));
 }
 
 void Director::queueTouchWindow(TouchKind kind, int id, const Vec2& window) {
@@ -152,10 +168,24 @@ void Director::queueTouchWindow(TouchKind kind, int id, const Vec2& window) {
         case TouchKind::Up: phase = TouchPhase::Ended; break;
         case TouchKind::Cancel: phase = TouchPhase::Cancelled; break;
     }
+    const bool finite = std::isfinite(window.x) && std::isfinite(window.y);
+    const Size win = getWinSize();
+    const Vec2 at = finite ? Vec2(clampToReach(window.x, win.width), clampToReach(window.y, win.height)) : window;
     std::lock_guard<std::mutex> lock(inputMutex_);
-    input_.push_back([this, phase, id, window] {
+    input_.push_back([this, phase, id, at, finite] {
         if (inputBlocked()) return;
-        touches_.dispatch(phase, {{id, window}});
+        if (finite) {
+            droppingTouches_ = false;
+            touches_.dispatch(phase, {{id, at}});
+            return;
+        }
+        // No place at all: one line when such touches start coming. An end
+        // without a place still ends the touch, as a cancel where it was.
+        if (!droppingTouches_) log("touch: dropped touch %d at a position that is not a number", id);
+        droppingTouches_ = true;
+        Vec2 last;
+        if ((phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) && touches_.locationOf(id, last))
+            touches_.dispatch(TouchPhase::Cancelled, {{id, last}});
     });
 }
 
@@ -272,6 +302,7 @@ void Director::reset() {
     interval_ = 1.0 / 60;
     stats_ = false;
     paused_ = false;
+    droppingTouches_ = false;
     firstTick_ = true;
     time_ = 0;
     frames_ = 0;

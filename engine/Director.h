@@ -63,6 +63,9 @@ public:
 
     // Input from the platform, delivered in step 2 of the next frame.
     enum class TouchKind { Down, Move, Up, Cancel };
+    // Positions more than a screen beyond an edge are brought back to that
+    // distance; touches at no number are dropped (one log line when they
+    // start coming), an end among them cancels the touch where it last was.
     void queueTouch(TouchKind kind, int id, float px, float py);  // device pixels, origin top left
     void queueTouchWindow(TouchKind kind, int id, const Vec2& window);  // window coordinates
     void queueBack();
@@ -103,6 +106,7 @@ private:
     double interval_ = 1.0 / 60;
     bool stats_ = false;
     bool paused_ = false;
+    bool droppingTouches_ = false;
     bool firstTick_ = true;
     double time_ = 0;
     unsigned long long frames_ = 0;

@@ -14,6 +14,12 @@ class FontBackend;
 std::string fontFileFor(const std::string& name);
 // The font every unknown or unreadable name falls back to, at the same size.
 std::string defaultFontFile();
+// The only folder the game's fonts are looked for in (tests point it
+// elsewhere); empty goes back to the asset folder's fonts/, then the system's.
+void setFontFolder(const std::string& dir);
+// False, after one line (once), when none of the game's fonts can be read:
+// every text would then vanish without a word.
+bool checkFonts();
 
 // The SDL_ttf backend Label uses unless a test installs another one.
 FontBackend* ttfFontBackend();

@@ -21,29 +21,35 @@ namespace {
 constexpr int kMaxParticlesCap = 10000;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
-float num(const PlistValue& root, const char* key, float def = 0) {
-    const PlistValue* v = root.get(key);
-    if (!v) return def;
-    double d = v->number(def);
-    // Beyond float's range the conversion is undefined: such a value is as
-    // good as absent.
-    return std::isfinite(d) && std::fabs(d) <= FLT_MAX ? static_cast<float>(d) : def;
-}
+// Reads the keys of one description, noting the keys whose values it had to
+// leave at their defaults.
+struct Reader {
+    const PlistValue& root;
+    std::vector<std::string>& unusable;
 
-// Whole-number keys, saturated to int.
-int whole(const PlistValue& root, const char* key, int def) {
-    const float f = num(root, key, static_cast<float>(def));
-    if (f >= 2147483647.0f) return INT_MAX;
-    if (f <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(f);
-}
+    float num(const char* key, float def = 0) const {
+        const PlistValue* v = root.get(key);
+        if (!v) return def;
+        double d = v->number(def);
+        // Not a number, infinite or beyond float's range (where the
+        // conversion is undefined): as good as absent, but said.
+        if (std::isfinite(d) && std::fabs(d) <= FLT_MAX) return static_cast<float>(d);
+        unusable.push_back(key);
+        return def;
+    }
+    // Whole-number keys, saturated to int.
+    int whole(const char* key, int def) const {
+        const float f = num(key, static_cast<float>(def));
+        if (f >= 2147483647.0f) return INT_MAX;
+        if (f <= -2147483648.0f) return INT_MIN;
+        return static_cast<int>(f);
+    }
+    // The acceleration variances go by a short and a long spelling; take either.
+    float num2(const char* key, const char* alt) const { return root.get(key) ? num(key) : num(alt); }
+};
 
-// The acceleration variances go by a short and a long spelling; take either.
-float num2(const PlistValue& root, const char* key, const char* alt) {
-    return root.get(key) ? num(root, key) : num(root, alt);
-}
-
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+// Not-a-number goes to 0: colours and opacities become whole numbers.
+float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 
 uint64_t nameHash(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
@@ -83,7 +89,8 @@ unsigned long long g_systemsMade = 0;
 
 }  // namespace
 
-bool ParticleConfig::fromPlist(const PlistValue& root, const std::string& name, ParticleConfig& c, std::string& error) {
+bool ParticleConfig::fromPlist(const PlistValue& root, const std::string& name, ParticleConfig& c, std::string& error,
+                               std::vector<std::string>* unusable) {
     if (root.type != PlistValue::Type::Dict) {
         error = name + ": the root is not a dictionary";
         return false;
@@ -94,51 +101,53 @@ bool ParticleConfig::fromPlist(const PlistValue& root, const std::string& name, 
         return false;
     }
     c = ParticleConfig();
+    std::vector<std::string> ignored;
+    const Reader r{root, unusable ? *unusable : ignored};
     c.maxParticles = static_cast<int>(std::min<double>(max->number(0), kMaxParticlesCap));
-    c.duration = num(root, "duration", -1);
-    c.emitterType = whole(root, "emitterType", 0);
-    c.life = std::max(0.0f, num(root, "particleLifespan"));
-    c.lifeVar = num(root, "particleLifespanVariance");
-    c.angle = num(root, "angle");
-    c.angleVar = num(root, "angleVariance");
-    c.speed = num(root, "speed");
-    c.speedVar = num(root, "speedVariance");
-    c.gravityX = num(root, "gravityx");
-    c.gravityY = num(root, "gravityy");
-    c.radialAccel = num(root, "radialAcceleration");
-    c.radialAccelVar = num2(root, "radialAccelVariance", "radialAccelerationVariance");
-    c.tangentialAccel = num(root, "tangentialAcceleration");
-    c.tangentialAccelVar = num2(root, "tangentialAccelVariance", "tangentialAccelerationVariance");
-    c.posVarX = num(root, "sourcePositionVariancex");
-    c.posVarY = num(root, "sourcePositionVariancey");
-    c.startSize = num(root, "startParticleSize");
-    c.startSizeVar = num(root, "startParticleSizeVariance");
-    c.endSize = num(root, "finishParticleSize", -1);
-    c.endSizeVar = num(root, "finishParticleSizeVariance");
-    c.startSpin = num(root, "rotationStart");
-    c.startSpinVar = num(root, "rotationStartVariance");
-    c.endSpin = num(root, "rotationEnd");
-    c.endSpinVar = num(root, "rotationEndVariance");
+    c.duration = r.num("duration", -1);
+    c.emitterType = r.whole("emitterType", 0);
+    c.life = std::max(0.0f, r.num("particleLifespan"));
+    c.lifeVar = r.num("particleLifespanVariance");
+    c.angle = r.num("angle");
+    c.angleVar = r.num("angleVariance");
+    c.speed = r.num("speed");
+    c.speedVar = r.num("speedVariance");
+    c.gravityX = r.num("gravityx");
+    c.gravityY = r.num("gravityy");
+    c.radialAccel = r.num("radialAcceleration");
+    c.radialAccelVar = r.num2("radialAccelVariance", "radialAccelerationVariance");
+    c.tangentialAccel = r.num("tangentialAcceleration");
+    c.tangentialAccelVar = r.num2("tangentialAccelVariance", "tangentialAccelerationVariance");
+    c.posVarX = r.num("sourcePositionVariancex");
+    c.posVarY = r.num("sourcePositionVariancey");
+    c.startSize = r.num("startParticleSize");
+    c.startSizeVar = r.num("startParticleSizeVariance");
+    c.endSize = r.num("finishParticleSize", -1);
+    c.endSizeVar = r.num("finishParticleSizeVariance");
+    c.startSpin = r.num("rotationStart");
+    c.startSpinVar = r.num("rotationStartVariance");
+    c.endSpin = r.num("rotationEnd");
+    c.endSpinVar = r.num("rotationEndVariance");
     auto color = [&](const char* prefix, Color4F& out) {
         std::string p = prefix;
-        out.r = num(root, (p + "Red").c_str());
-        out.g = num(root, (p + "Green").c_str());
-        out.b = num(root, (p + "Blue").c_str());
-        out.a = num(root, (p + "Alpha").c_str());
+        out.r = r.num((p + "Red").c_str());
+        out.g = r.num((p + "Green").c_str());
+        out.b = r.num((p + "Blue").c_str());
+        out.a = r.num((p + "Alpha").c_str());
     };
     color("startColor", c.startColor);
     color("startColorVariance", c.startColorVar);
     color("finishColor", c.endColor);
     color("finishColorVariance", c.endColorVar);
-    c.blendSrc = whole(root, "blendFuncSource", 770);
-    c.blendDst = whole(root, "blendFuncDestination", 771);
+    c.blendSrc = r.whole("blendFuncSource", 770);
+    c.blendDst = r.whole("blendFuncDestination", 771);
     if (const PlistValue* t = root.get("textureFileName")) c.texture = t->text();
-    c.maxRadius = num(root, "maxRadius");
-    c.maxRadiusVar = num(root, "maxRadiusVariance");
-    c.minRadius = num(root, "minRadius");
-    c.minRadiusVar = num(root, "minRadiusVariance");
-    c.rotatePerSecond = num(root, "rotatePerSecond");
-    c.rotatePerSecondVar = num(root, "rotatePerSecondVariance");
+    c.maxRadius = r.num("maxRadius");
+    c.maxRadiusVar = r.num("maxRadiusVariance");
+    c.minRadius = r.num("minRadius");
+    c.minRadiusVar = r.num("minRadiusVariance");
+    c.rotatePerSecond = r.num("rotatePerSecond");
+    c.rotatePerSecondVar = r.num("rotatePerSecondVariance");
     return true;
 }
 
@@ -146,12 +155,18 @@ ParticleSystem* ParticleSystem::create(const std::string& file) {
     PlistValue root;
     std::string error;
     ParticleConfig config;
-    if (!loadPlistAsset(file, root, error) || !ParticleConfig::fromPlist(root, file, config, error)) {
-        // The game asks for a burst at every step: one line per broken file
-        // (and fault, and asset folder) is enough.
-        static std::set<std::string> reported;
+    std::vector<std::string> unusable;
+    // The game asks for a burst at every step: one line per broken file
+    // (and fault, and asset folder) is enough.
+    static std::set<std::string> reported;
+    if (!loadPlistAsset(file, root, error) || !ParticleConfig::fromPlist(root, file, config, error, &unusable)) {
         if (reported.insert(Assets::root() + '\n' + error).second) log("particles: no system from %s", error.c_str());
         return nullptr;
+    }
+    if (!unusable.empty() && reported.insert(Assets::root() + '\n' + file + "\nunusable").second) {
+        std::string keys;
+        for (const std::string& key : unusable) keys += (keys.empty() ? "" : ", ") + key;
+        log("particles: %s: not a usable number at %s; the defaults are used", file.c_str(), keys.c_str());
     }
     return createWithConfig(config, file);
 }

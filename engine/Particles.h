@@ -38,7 +38,10 @@ struct ParticleConfig {
     // Destination GL_ONE adds light instead of covering.
     bool additive() const { return blendDst == 1; }
     // Reads the keys of a description; false (with `error`) when unusable.
-    static bool fromPlist(const PlistValue& root, const std::string& name, ParticleConfig& out, std::string& error);
+    // Keys whose values are not numbers a float holds (NaN, infinite, beyond
+    // its range) keep their defaults and are listed in `unusable`.
+    static bool fromPlist(const PlistValue& root, const std::string& name, ParticleConfig& out, std::string& error,
+                          std::vector<std::string>* unusable = nullptr);
 };
 
 class ParticleSystem : public Node {

@@ -36,13 +36,42 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool fsyncDir(const std::string& dir) {
+int fsyncDir(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     int r;
     do r = ::fsync(fd); while (r < 0 && errno == EINTR);
+    const int saved = errno;
     ::close(fd);
-    return r == 0;
+    errno = saved;
+    return r;
+}
+
+// The file a store path finally names: a symbolic link (or a chain of them)
+// is followed, so the store is written where it is read from. A link to
+// nowhere names its would-be target.
+std::string finalTarget(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        char buf[4096];
+        const ssize_t n = readlink(p.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) return p;
+        std::string to(buf, static_cast<size_t>(n));
+        p = to[0] == '/' ? to : dirOf(p) + "/" + to;
+    }
+    return p;  // a loop: the flush fails on it and says so
+}
+
+// Writing beyond a file-size limit must fail with EFBIG, not kill the game.
+void ignoreFileSizeSignal() {
+    static const bool done = [] {
+        struct sigaction old {};
+        if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
 }
 
 bool makeDirs(const std::string& dir) {
@@ -52,7 +81,7 @@ bool makeDirs(const std::string& dir) {
     if (!makeDirs(dirOf(dir))) return false;
     if (mkdir(dir.c_str(), 0755) != 0) return errno == EEXIST;
     // A new folder is only there for good once its parent says so.
-    fsyncDir(dirOf(dir));
+    SettingsIo::system()->fsyncFolder(dirOf(dir));
     return true;
 }
 
@@ -76,19 +105,6 @@ bool readWhole(const std::string& path, std::string& out, bool& missing) {
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    return true;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
     return true;
 }
 
@@ -174,6 +190,21 @@ bool parseFloat(const char* text, float& v) {
 
 }  // namespace
 
+int SettingsIo::createNew(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+long SettingsIo::write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int SettingsIo::fsync(int fd) { return ::fsync(fd); }
+int SettingsIo::close(int fd) { return ::close(fd); }
+int SettingsIo::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+int SettingsIo::unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int SettingsIo::fsyncFolder(const std::string& dir) { return fsyncDir(dir); }
+
+SettingsIo* SettingsIo::system() {
+    static SettingsIo real;
+    return &real;
+}
+
 Settings* Settings::get() {
     static Settings* s = new Settings();
     return s;
@@ -203,7 +234,7 @@ bool Settings::open(const std::string& path) {
         log("settings: cannot create the folder of %s: %s", path.c_str(), strerror(errno));
         return false;
     }
-    removeStaleTemps(path);
+    removeStaleTemps(finalTarget(path));
     std::string text;
     bool missing = false;
     if (!readWhole(path, text, missing)) {
@@ -373,45 +404,70 @@ bool Settings::parse(const std::string& text, std::map<std::string, Value>& out,
 bool Settings::flush() {
     trace("flush", {{"path", path_}});
     if (path_.empty()) return true;
-    const std::string dir = dirOf(path_);
-    if (!makeDirs(dir)) {
-        log("settings: cannot create the folder of %s: %s", path_.c_str(), strerror(errno));
+    std::string failure;
+    if (!writeFile(failure)) {
+        // A store that cannot be written (disk full, read-only folder) is
+        // asked again at every setting: say so once, not at every flush.
+        if (!failing_) log("settings: %s; changes will not last until writing works again", failure.c_str());
+        failing_ = true;
         return false;
     }
+    if (failing_) log("settings: writing %s works again", path_.c_str());
+    failing_ = false;
+    return true;
+}
+
+bool Settings::writeFile(std::string& failure) {
+    ignoreFileSizeSignal();
+    auto fail = [&failure](const std::string& what, int err) {
+        failure = what + ": " + strerror(err);
+        return false;
+    };
+    const std::string target = finalTarget(path_);
+    const std::string dir = dirOf(target);
+    if (!makeDirs(dir)) return fail("cannot create the folder of " + target, errno);
     const std::string data = serialize(values_);
-    const std::string temp = path_ + kTempMark + std::to_string(getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("settings: cannot write %s: %s", temp.c_str(), strerror(errno));
-        return false;
+    const std::string temp = target + kTempMark + std::to_string(getpid());
+    int fd = io_->createNew(temp);
+    if (fd < 0 && errno == EEXIST) {
+        // Our own leftover from a flush that could not clean up, or anything
+        // else put there: never written through, only removed.
+        io_->unlink(temp);
+        fd = io_->createNew(temp);
     }
-    bool ok = writeAll(fd, data);
-    if (ok) {
-        int r;
-        do r = ::fsync(fd); while (r < 0 && errno == EINTR);
-        ok = r == 0;
+    if (fd < 0) return fail("cannot write " + temp, errno);
+    bool ok = true;
+    int err = 0;
+    for (size_t done = 0; ok && done < data.size();) {
+        const long n = io_->write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            err = n < 0 ? errno : ENOSPC;
+        } else {
+            done += static_cast<size_t>(n);
+        }
     }
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
+    while (ok && io_->fsync(fd) != 0) {
+        if (errno == EINTR) continue;
         ok = false;
-        saved = errno;
+        err = errno;
+    }
+    if (io_->close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
     }
     if (!ok) {
-        ::unlink(temp.c_str());
-        log("settings: cannot write %s: %s", temp.c_str(), strerror(saved));
-        return false;
+        io_->unlink(temp);
+        return fail("cannot write " + temp, err);
     }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        saved = errno;
-        ::unlink(temp.c_str());
-        log("settings: cannot replace %s: %s", path_.c_str(), strerror(saved));
-        return false;
+    if (io_->rename(temp, target) != 0) {
+        err = errno;
+        io_->unlink(temp);
+        return fail("cannot replace " + target, err);
     }
     // The rename is only durable once the folder entry is on disk.
-    if (!fsyncDir(dir)) {
-        log("settings: cannot sync the folder %s: %s", dir.c_str(), strerror(errno));
-        return false;
-    }
+    if (io_->fsyncFolder(dir) != 0) return fail("cannot sync the folder " + dir, errno);
     return true;
 }
 

@@ -7,6 +7,23 @@
 
 namespace eng {
 
+// The file operations of a flush, one seam so tests can fail any of them or
+// cut the power after any of them. Return values and errno as POSIX's.
+class SettingsIo {
+public:
+    virtual ~SettingsIo() = default;
+    // A new file for writing only: it must not exist yet, nor be a link.
+    virtual int createNew(const std::string& path);
+    virtual long write(int fd, const void* data, size_t size);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int rename(const std::string& from, const std::string& to);
+    virtual int unlink(const std::string& path);
+    virtual int fsyncFolder(const std::string& dir);
+    // The real thing.
+    static SettingsIo* system();
+};
+
 class Settings {
 public:
     static Settings* get();
@@ -29,8 +46,13 @@ public:
     void setFloat(const std::string& key, float v);
     bool has(const std::string& key) const;
     // Atomic and durable: temporary file in the same folder, fsync, rename
-    // over the old one, fsync the folder. False (and one log line) on failure.
+    // over the old one, fsync the folder. A store that is a symbolic link is
+    // written through to its target. False on failure, which leaves the old
+    // file whole; one log line when flushes start failing, one when they
+    // work again.
     bool flush();
+    // Null: the real file system.
+    void setIo(SettingsIo* io) { io_ = io ? io : SettingsIo::system(); }
 
     // In-memory store with no file (tests); flush then does nothing but trace.
     void openInMemory();
@@ -43,8 +65,12 @@ public:
     static bool parse(const std::string& text, std::map<std::string, Value>& out, std::string& error);
 
 private:
+    bool writeFile(std::string& failure);
+
     std::map<std::string, Value> values_;
     std::string path_;
+    SettingsIo* io_ = SettingsIo::system();
+    bool failing_ = false;
 };
 
 }  // namespace eng

@@ -30,6 +30,16 @@ private:
     void* pixels_ = nullptr;
 };
 
+// The game never needs a picture larger than this either way; a PNG header
+// of a few bytes could otherwise ask for gigabytes.
+constexpr unsigned kMaxPictureSide = 4096;
+
+// Reads a PNG file into a new RGBA32 SDL_Surface* (as void*), refusing it
+// unread beyond the header when it claims more than kMaxPictureSide either
+// way. Null on failure, with `error` saying why ("" when the file is simply
+// missing or undecodable; the caller names it).
+void* decodePng(const std::string& path, std::string& error);
+
 // One texture per file name, loaded on first use, kept for the process.
 // A picture that cannot be loaded logs one line naming it (once) and gives
 // nullptr.

@@ -85,6 +85,13 @@ void TouchDispatcher::clear() {
 
 bool TouchDispatcher::hasTouchesDown() const { return !down_.empty(); }
 
+bool TouchDispatcher::locationOf(int id, Vec2& out) const {
+    auto it = down_.find(id);
+    if (it == down_.end()) return false;
+    out = it->second.touch.getLocation();
+    return true;
+}
+
 // ---- delivery ----------------------------------------------------------------------
 
 void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& touches) {

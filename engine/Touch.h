@@ -71,6 +71,8 @@ public:
     void clear();
 
     bool hasTouchesDown() const;
+    // Where touch `id` last was; false when it is not down.
+    bool locationOf(int id, Vec2& out) const;
 
     // While blocked (a scene switch was asked for), the delivery under way
     // stops at once: no further handler of the current event is called.

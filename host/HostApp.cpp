@@ -17,6 +17,7 @@
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/FontMap.h"
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -244,6 +245,9 @@ void Host::launch() {
         eng::log("settings: cannot open \"%s\"; changes will not last", settingsPath.c_str());
 
     eng::Random::get()->seed(seed_);
+    // Said once here rather than file by file later.
+    eng::Assets::checkRoot();
+    eng::checkFonts();
 
     std::unique_ptr<eng::AudioDevice> audio;
     if (!opt_.headless) {

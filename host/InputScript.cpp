@@ -10,8 +10,18 @@
 
 namespace host {
 
+const std::string kMaxRunSecondsText = "1000000000";
+
+bool parseRunSeconds(const std::string& text, double& seconds) {
+    double t = 0;
+    if (!parseDouble(text, t) || t < 0 || t > kMaxRunSeconds) return false;
+    seconds = t;
+    return true;
+}
+
 long long frameForTime(double t) {
     if (!(t > 0)) return 0;
+    if (t >= kMaxRunSeconds) return kMaxFrame;
     return static_cast<long long>(std::ceil(t * 60 - 0.001));
 }
 
@@ -28,12 +38,40 @@ std::string formatFrameTime(long long frame) {
 
 namespace {
 
-std::vector<std::string> words(const std::string& s) {
-    std::vector<std::string> out;
-    std::istringstream in(s);
-    std::string w;
-    while (in >> w) out.push_back(w);
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A word of a line and where it ends in the line.
+struct Word {
+    std::string text;
+    size_t end;
+};
+
+// The format's one tokenizer: words are separated by blanks (space, tab).
+std::vector<Word> splitWords(const std::string& line) {
+    std::vector<Word> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size()) break;
+        const size_t from = i;
+        while (i < line.size() && !isBlank(line[i])) ++i;
+        out.push_back({line.substr(from, i - from), i});
+    }
     return out;
+}
+
+// Any other control character (a vertical tab, a form feed, a carriage
+// return inside the line) would read as a blank to some readers and as part
+// of a word to others: the line is refused instead. "" when there is none.
+std::string controlCharacterIn(const std::string& line) {
+    for (unsigned char c : line) {
+        if ((c < 0x20 && c != '\t') || c == 0x7f) {
+            char buf[64];
+            snprintf(buf, sizeof buf, "control character 0x%02x in the line", c);
+            return buf;
+        }
+    }
+    return "";
 }
 
 std::string formatCoord(float v) {
@@ -60,8 +98,12 @@ const char* kindName(InputEvent::Kind k) {
 
 }  // namespace
 
-std::string parseEventBody(const std::string& body, InputEvent& ev) {
-    std::vector<std::string> w = words(body);
+namespace {
+
+// The event made of the words from `first` on; `line` is the text they came from.
+std::string eventFrom(const std::string& line, const std::vector<Word>& words, size_t first, InputEvent& ev) {
+    std::vector<std::string> w;
+    for (size_t i = first; i < words.size(); ++i) w.push_back(words[i].text);
     if (w.empty()) return "no event";
     const std::string& k = w[0];
     if (k == "down" || k == "move" || k == "up" || k == "cancel") {
@@ -100,14 +142,22 @@ std::string parseEventBody(const std::string& body, InputEvent& ev) {
         if (m != "ScaleMyView") return "unknown host method '" + m + "' (ScaleMyView, isAdColonyAdAvailable, AdColonyVideoShown)";
         // The text is everything after one separating blank, kept as it is:
         // the game reads it the way the Java side would have sent it.
-        size_t at = body.find("ScaleMyView") + std::string("ScaleMyView").size();
-        std::string arg = at < body.size() ? body.substr(at + 1) : "";
+        const size_t at = words[first + 1].end;
+        std::string arg = at < line.size() ? line.substr(at + 1) : "";
         ev.kind = InputEvent::Kind::Host;
         ev.method = m;
         ev.arg = arg;
         return "";
     }
     return "unknown event '" + k + "' (down, move, up, cancel, back, background, foreground, host, end)";
+}
+
+}  // namespace
+
+std::string parseEventBody(const std::string& body, InputEvent& ev) {
+    const std::string bad = controlCharacterIn(body);
+    if (!bad.empty()) return bad;
+    return eventFrom(body, splitWords(body), 0, ev);
 }
 
 bool parseInputScript(const std::string& text, const std::string& name, InputScript& out, std::string& error) {
@@ -122,10 +172,13 @@ bool parseInputScript(const std::string& text, const std::string& name, InputScr
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t start = line.find_first_not_of(" \t");
+        const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
-        line = line.substr(start);
-        std::vector<std::string> w = words(line);
+        const std::string bad = controlCharacterIn(line);
+        if (!bad.empty()) return fail(bad);
+        const std::vector<Word> words = splitWords(line);
+        std::vector<std::string> w;
+        for (const Word& word : words) w.push_back(word.text);
         if (w[0] == "seed") {
             if (w.size() != 2 || !parseUnsigned(w[1], out.seed)) return fail("'seed' wants one whole number");
             out.hasSeed = true;
@@ -145,21 +198,19 @@ bool parseInputScript(const std::string& text, const std::string& name, InputScr
         InputEvent ev;
         if (w[0] == "at") {
             double t = 0;
-            if (w.size() < 3 || !parseDouble(w[1], t) || t < 0) return fail("'at' wants a time in seconds >= 0 and an event, e.g. 'at 2.5 back'");
+            if (w.size() < 3 || !parseRunSeconds(w[1], t))
+                return fail("'at' wants a time in seconds 0.." + kMaxRunSecondsText + " and an event, e.g. 'at 2.5 back'");
             ev.frame = frameForTime(t);
         } else if (w[0] == "frame") {
             long long f = 0;
-            if (w.size() < 3 || !parseInt(w[1], f) || f < 0) return fail("'frame' wants a frame number >= 0 and an event, e.g. 'frame 150 back'");
+            if (w.size() < 3 || !parseInt(w[1], f) || f < 0 || f > kMaxFrame)
+                return fail("'frame' wants a frame number 0.." + std::to_string(kMaxFrame) +
+                            " and an event, e.g. 'frame 150 back'");
             ev.frame = f;
         } else {
             return fail("a line starts with 'at', 'frame', 'seed', 'size' or '#' (got '" + w[0] + "')");
         }
-        // The body starts after the second word.
-        size_t p = line.find_first_of(" \t");
-        p = line.find_first_not_of(" \t", p);
-        p = line.find_first_of(" \t", p);
-        p = line.find_first_not_of(" \t", p);
-        std::string err = parseEventBody(line.substr(p), ev);
+        std::string err = eventFrom(line, words, 2, ev);
         if (!err.empty()) return fail(err);
         out.events.push_back(ev);
     }

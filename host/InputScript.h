@@ -12,9 +12,18 @@
 namespace host {
 
 constexpr double kFrameSeconds = 1.0 / 60;
+// No run is longer (about 32 years): a time or frame beyond this is a typo or
+// an attack, and would overflow the frame arithmetic.
+constexpr double kMaxRunSeconds = 1e9;
+constexpr long long kMaxFrame = 60000000000LL;  // kMaxRunSeconds / kFrameSeconds
+extern const std::string kMaxRunSecondsText;
+// A run time as the command line and the recordings take it: a number of
+// seconds 0..kMaxRunSeconds, the whole text.
+bool parseRunSeconds(const std::string& text, double& seconds);
 
 // Frame index of the first frame whose start time is >= t. A thousandth of
-// a frame of slack lets the six decimals we write read back exactly.
+// a frame of slack lets the six decimals we write read back exactly. Times
+// beyond kMaxRunSeconds give kMaxFrame.
 long long frameForTime(double t);
 double timeForFrame(long long frame);
 // Shortest decimal form of frame / 60 (at most six decimals) that reads

@@ -7,6 +7,7 @@
 #ifndef BB_VERSION
 #error "BB_VERSION must give the game's version"
 #endif
+#include "host/InputScript.h"
 
 namespace host {
 
@@ -133,15 +134,15 @@ std::string parseOptions(int argc, const char* const* argv, Options& out) {
             out.sizeGiven = true;
         } else if (arg == "--seconds") {
             if (!need(v)) return "--seconds needs a number of seconds";
-            if (!parseDouble(v, out.seconds) || out.seconds < 0)
-                return "--seconds wants a number of seconds >= 0 (got '" + v + "')";
+            if (!parseRunSeconds(v, out.seconds))
+                return "--seconds wants a number of seconds 0.." + kMaxRunSecondsText + " (got '" + v + "')";
         } else if (arg == "--screenshot") {
             if (!need(v)) return "--screenshot needs T:PATH, e.g. 3:splash.png";
             size_t colon = v.find(':');
             ScreenshotRequest r;
-            if (colon == std::string::npos || !parseDouble(v.substr(0, colon), r.time) || r.time < 0 ||
-                colon + 1 >= v.size())
-                return "--screenshot wants T:PATH with a time >= 0 and a file, e.g. 3:splash.png (got '" + v + "')";
+            if (colon == std::string::npos || !parseRunSeconds(v.substr(0, colon), r.time) || colon + 1 >= v.size())
+                return "--screenshot wants T:PATH with a time 0.." + kMaxRunSecondsText +
+                       " s and a file, e.g. 3:splash.png (got '" + v + "')";
             r.path = v.substr(colon + 1);
             out.screenshots.push_back(r);
         } else if (arg == "--seed") {

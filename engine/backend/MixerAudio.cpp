@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -15,6 +18,65 @@ namespace eng {
 namespace {
 
 constexpr int kChannels = 16;
+// Far beyond any clip of the game (its longest narration is some 300 KB).
+constexpr long kMaxSoundFileBytes = 32L << 20;
+
+uint32_t littleEndian(const unsigned char* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// Reads a sound file whole, if it is one the decoders can be trusted with:
+// an MP3 (a tag or a frame first), or a WAV whose chunks all fit in the file
+// (the WAV decoder allocates what a chunk header claims, 4 GB for eight
+// bytes). "" in `why` when the file simply cannot be read.
+bool readSound(const std::string& path, std::string& bytes, std::string& why) {
+    why.clear();
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bytes.clear();
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && static_cast<long>(bytes.size()) <= kMaxSoundFileBytes)
+        bytes.append(buf, n);
+    fclose(f);
+    if (static_cast<long>(bytes.size()) > kMaxSoundFileBytes) {
+        why = "larger than any sound of the game";
+        return false;
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    if (size >= 3 && memcmp(b, "ID3", 3) == 0) return true;
+    if (size >= 2 && b[0] == 0xff && (b[1] & 0xe0) == 0xe0) return true;
+    if (size >= 12 && memcmp(b, "RIFF", 4) == 0 && memcmp(b + 8, "WAVE", 4) == 0) {
+        bool format = false;
+        for (size_t at = 12; at + 8 <= size;) {
+            const uint64_t length = littleEndian(b + at + 4);
+            if (length > size - at - 8) {
+                why = "a WAV chunk claims " + std::to_string(length) + " bytes of a " + std::to_string(size) +
+                      "-byte file";
+                return false;
+            }
+            if (memcmp(b + at, "fmt ", 4) == 0 && length >= 16) {
+                // The decoders divide by these: no channel, no rate, no
+                // block is no sound (and a crash in the music decoder).
+                const unsigned channels = b[at + 10] | (b[at + 11] << 8u);
+                const uint32_t rate = littleEndian(b + at + 12);
+                const unsigned block = b[at + 20] | (b[at + 21] << 8u), bits = b[at + 22] | (b[at + 23] << 8u);
+                if (channels < 1 || channels > 8 || rate < 1 || rate > 384000 || block == 0 || bits == 0) {
+                    why = "a WAV format of " + std::to_string(channels) + " channels at " + std::to_string(rate) +
+                          " Hz is no sound";
+                    return false;
+                }
+                format = true;
+            }
+            at += 8 + static_cast<size_t>(length) + (length & 1);
+        }
+        if (!format) why = "a WAV without its format";
+        return format;
+    }
+    why = "neither an MP3 nor a WAV sound";
+    return false;
+}
 
 int toMixVolume(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
 
@@ -24,8 +86,7 @@ public:
 
     ~MixerAudioDevice() override {
         Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
+        stopMusic();
         for (auto& [path, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
@@ -36,11 +97,18 @@ public:
     bool playMusic(const std::string& path, bool loop) override {
         stopMusic();
         if (undecodableMusic_.count(path)) return false;
-        music_ = Mix_LoadMUS(path.c_str());
+        std::string why;
+        // The track streams from memory kept with it.
+        if (readSound(path, musicBytes_, why)) {
+            // Closed by us, not the decoder: some of its failures leave it open.
+            musicSource_ = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
+            music_ = musicSource_ ? Mix_LoadMUS_RW(musicSource_, 0) : nullptr;
+            if (!music_) why = Mix_GetError();
+        }
         if (!music_) {
             // Said once: the menu music is asked for again on many Back keys.
             undecodableMusic_.insert(path);
-            log("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
+            log("audio: cannot decode %s: %s", path.c_str(), why.empty() ? "cannot read it" : why.c_str());
             return false;
         }
         // 1 = once; -1 = until stopped.
@@ -59,6 +127,8 @@ public:
             Mix_FreeMusic(music_);
             music_ = nullptr;
         }
+        if (musicSource_) SDL_RWclose(musicSource_);
+        musicSource_ = nullptr;
     }
 
     void setMusicVolume(float v) override {
@@ -139,11 +209,19 @@ private:
     Mix_Chunk* load(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        std::string bytes, why;
+        Mix_Chunk* chunk = nullptr;
+        if (readSound(path, bytes, why)) {
+            // The decoder copies what it needs out of the bytes.
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+            if (!chunk) why = Mix_GetError();
+            if (rw) SDL_RWclose(rw);
+        }
         // A broken file is remembered as null: a click played on every tap
         // is neither decoded nor reported again.
         chunks_[path] = chunk;
-        if (!chunk) log("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
+        if (!chunk) log("audio: cannot decode %s: %s", path.c_str(), why.empty() ? "cannot read it" : why.c_str());
         return chunk;
     }
 
@@ -152,6 +230,8 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be decoded
     std::set<std::string> undecodableMusic_;
     Mix_Music* music_ = nullptr;
+    std::string musicBytes_;
+    SDL_RWops* musicSource_ = nullptr;
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool paused_ = false;
 };

@@ -24,24 +24,50 @@ bool readable(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A folder named by setFontFolder, the only place looked in when set.
+std::string& fontFolder() {
+    static std::string dir;
+    return dir;
+}
+bool& noFontSaid() {
+    static bool said = false;
+    return said;
+}
+
 // The game's fonts travel in the asset folder's fonts/; the Debian font
 // packages' copies serve a folder without them (a test's scratch folder).
-std::string gameFont(const char* file, const char* systemDir) {
+std::string gameFont(const char* file, const char* packageDir) {
+    if (!fontFolder().empty()) return fontFolder() + "/" + packageDir + file;
     std::string path = Assets::fullPath(std::string("fonts/") + file);
     if (!path.empty()) return path;
-    path = std::string(systemDir) + file;
+    path = std::string("/usr/share/fonts/truetype/") + packageDir + file;
     return readable(path) ? path : "";
 }
 }  // namespace
 
+void setFontFolder(const std::string& dir) {
+    fontFolder() = dir;
+    noFontSaid() = false;
+}
+
 std::string fontFileFor(const std::string& name) {
-    if (name == "Arial") return gameFont("LiberationSans-Regular.ttf", "/usr/share/fonts/truetype/liberation/");
-    if (name == "Cambria") return gameFont("Caladea-Regular.ttf", "/usr/share/fonts/truetype/crosextra/");
+    if (name == "Arial") return gameFont("LiberationSans-Regular.ttf", "liberation/");
+    if (name == "Cambria") return gameFont("Caladea-Regular.ttf", "crosextra/");
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0 && readable(name)) return name;
     return "";
 }
 
 std::string defaultFontFile() { return fontFileFor("Arial"); }
+
+bool checkFonts() {
+    for (const char* name : {"Arial", "Cambria"})
+        if (readable(fontFileFor(name))) return true;
+    if (!noFontSaid())
+        log("fonts: no font file can be read (%s, %s); every text is missing, the safety warning included",
+            fontFileFor("Arial").c_str(), fontFileFor("Cambria").c_str());
+    noFontSaid() = true;
+    return false;
+}
 
 namespace {
 
@@ -114,7 +140,8 @@ private:
             // Unknown or unreadable: the default font at the same size.
             const std::string fallback = defaultFontFile();
             f = fallback.empty() || fallback == file ? nullptr : TTF_OpenFont(fallback.c_str(), pt);
-            if (!f) log("Cannot open font \"%s\" nor the default font", font.c_str());
+            // No font at all is said once (at start, by checkFonts), not at every size.
+            if (!f && checkFonts()) log("Cannot open font \"%s\" nor the default font", font.c_str());
         }
         fonts_[key] = f;
         return f;

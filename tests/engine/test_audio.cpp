@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +189,47 @@ TEST_F(AudioFiles, EveryRequestIsRecordedAndTraced) {
     EXPECT_EQ(r[4].kind, AudioRecord::EffectsStopAll);
     EXPECT_EQ(r[6].value, 1.0f);
     EXPECT_EQ(r[7].kind, AudioRecord::MusicStop);
+}
+
+// Found by fuzzing the sound loaders: a WAV header of a few bytes claiming a
+// data chunk of 4 GB made the decoder ask for all of it. Such a file, one
+// whose format has no channels, and a file of no sound format of ours are
+// refused before decoding, in one line.
+TEST_F(AudioFiles, SoundsClaimingMoreThanTheirFileAreRefusedUnread) {
+    auto dev = mixer();
+    ASSERT_NE(dev, nullptr);
+    // A header like writeWav's, then a data chunk claiming 0xff000000 bytes
+    // with six bytes behind it.
+    writeWav(dir_ + "/bomb.wav", 0);
+    std::ifstream in(dir_ + "/bomb.wav", std::ios::binary);
+    std::string bomb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bomb.size(), 44u);
+    bomb.replace(40, 4, std::string("\x00\x00\x00\xff", 4));
+    bomb += std::string("\x01\x02\x03\x04\x05\x06", 6);
+    std::ofstream(dir_ + "/bomb.wav", std::ios::binary) << bomb;
+    std::ofstream(dir_ + "/aiff.mp3", std::ios::binary) << std::string("FORM\x00\x00\x00\x10AIFFCOMM", 16);
+    // Found the same way: no channels made the music decoder divide by zero.
+    std::string mute = bomb.substr(0, 40) + std::string("\x06\x00\x00\x00", 4) + bomb.substr(44);
+    mute[22] = 0;
+    std::ofstream(dir_ + "/no channels.wav", std::ios::binary) << mute;
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{"bomb.wav", "claims 4278190080 bytes"}, Case{"aiff.mp3", "neither an MP3 nor a WAV"},
+                          Case{"no channels.wav", "0 channels"}}) {
+        SCOPED_TRACE(c.file);
+        logs.clear();
+        EXPECT_FALSE(dev->playEffect(7, dir_ + "/" + c.file, false));
+        EXPECT_FALSE(dev->playEffect(8, dir_ + "/" + c.file, true));
+        EXPECT_FALSE(dev->playMusic(dir_ + "/" + c.file, true));
+        ASSERT_EQ(logs.size(), 2u) << "once as an effect, once as music";
+        for (const std::string& line : logs) {
+            EXPECT_NE(line.find(c.file), std::string::npos) << line;
+            EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(dev->playEffect(9, dir_ + "/blip.wav", false)) << "a sound WAV still plays";
 }
 
 TEST_F(AudioFiles, MixerDecodesAndPlaysEffectsAndMusic) {

@@ -191,6 +191,37 @@ TEST_F(Particles, MissingOrBrokenFilesGiveNoSystemAndOneLogLine) {
     }
 }
 
+// Values no float holds keep their defaults, and the file and key are named
+// once, however often the game asks for the burst.
+TEST_F(Particles, UnusableNumbersAreNamedByFileAndKeyOnce) {
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {{"speed", "<real>nan</real>"},
+                          {"gravityy", "<real>-inf</real>"},
+                          {"startParticleSize", "<real>1e300</real>"},
+                          {"finishColorRed", "<string>NaN</string>"},
+                          {"emitterType", "<real>1e39</real>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string name = std::string("odd ") + c.key + ".plist";
+        write(name, std::string("<plist><dict><key>maxParticles</key><integer>5</integer>"
+                                "<key>particleLifespan</key><real>1</real><key>") +
+                        c.key + "</key>" + c.value + "</dict></plist>");
+        logs.clear();
+        for (int k = 0; k < 3; ++k) {
+            ParticleSystem* p = ParticleSystem::create(name);
+            ASSERT_NE(p, nullptr) << "the rest of the description still makes a system";
+            layer->addChild(p);
+        }
+        rt.advance(0.5);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(name), std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find(c.key), std::string::npos) << logs[0];
+    }
+}
+
 TEST_F(Particles, EmitsAtMaxOverLifeAndNeverBeyondMax) {
     ParticleConfig c = still(2);
     c.maxParticles = 100;  // 50 a second

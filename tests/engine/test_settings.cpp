@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,8 @@ std::vector<std::string> listDir(const std::string& dir) {
     return out;
 }
 
+std::string fs_basename(const std::string& p) { return p.substr(p.rfind('/') + 1); }
+
 uint32_t bits(float f) {
     uint32_t u;
     memcpy(&u, &f, 4);
@@ -65,6 +68,13 @@ protected:
         eng::setLogCapture(nullptr);
         std::string cmd = "rm -rf '" + dir + "'";
         ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    // A store at `path` holding "k" = 1, written; the file's bytes.
+    std::string storeOneKey(Settings& s) {
+        EXPECT_TRUE(s.open(path));
+        s.setInt("k", 1);
+        EXPECT_TRUE(s.flush());
+        return readFile(path);
     }
     std::string dir, path;
     std::vector<std::string> logs;
@@ -174,6 +184,140 @@ TEST_F(SettingsFile, FailedFlushReportsFailureWithOneLogLine) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find(path), std::string::npos) << logs[0];
     EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"}) << "temporary file removed";
+}
+
+// Full disks, read-only folders and folders where the file should be are
+// asked again at every setting: one line when writing starts failing, one
+// when it works again, and the file on disk is never the worse for it.
+TEST_F(SettingsFile, AStoreThatCannotBeWrittenSaysSoOnceAndAgainWhenItWorks) {
+    Settings s;
+    const std::string before = storeOneKey(s);
+
+    // The disk is full: every write fails.
+    struct FullDisk : eng::SettingsIo {
+        long write(int, const void*, size_t) override {
+            errno = ENOSPC;
+            return -1;
+        }
+    } full;
+    s.setIo(&full);
+    logs.clear();
+    for (int i = 0; i < 800; ++i) {
+        s.setInt("k", i + 2);
+        EXPECT_FALSE(s.flush());
+    }
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find(strerror(ENOSPC)), std::string::npos) << logs[0];
+    EXPECT_EQ(readFile(path), before) << "the old file is whole";
+    EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"}) << "no leftovers";
+
+    s.setIo(nullptr);
+    ASSERT_TRUE(s.flush());
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_NE(logs[1].find("works again"), std::string::npos) << logs[1];
+    Settings t;
+    ASSERT_TRUE(t.open(path));
+    EXPECT_EQ(t.getInt("k"), 801);
+
+    // A folder where the file should be, then gone again.
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(s.flush());
+    EXPECT_EQ(logs.size(), 3u);
+    ASSERT_EQ(rmdir(path.c_str()), 0);
+    EXPECT_TRUE(s.flush());
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(logs.size(), 4u);
+}
+
+// A store that is a symbolic link (a chain of them, or one to a file not
+// made yet) is written where the link leads, so it is never split in two.
+TEST_F(SettingsFile, AStoreThatIsALinkIsWrittenThroughToItsTarget) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> where it points
+        std::string target;
+        bool targetExists;
+    };
+    const std::string real = dir + "/real";
+    const Case cases[] = {
+        {"link", {{path, real + "/settings.plist"}}, real + "/settings.plist", true},
+        {"relative link", {{path, "../real/settings.plist"}}, real + "/settings.plist", true},
+        {"chain", {{path, dir + "/store/hop"}, {dir + "/store/hop", real + "/settings.plist"}},
+         real + "/settings.plist", true},
+        {"link to nothing yet", {{path, real + "/new.plist"}}, real + "/new.plist", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(system(("rm -rf '" + dir + "/store' '" + real + "' && mkdir -p '" + dir + "/store' '" + real + "'").c_str()), 0);
+        if (c.targetExists) {
+            Settings first;
+            ASSERT_TRUE(first.open(c.target));
+            first.setInt("old", 1);
+            ASSERT_TRUE(first.flush());
+        }
+        for (const auto& [link, to] : c.links) ASSERT_EQ(symlink(to.c_str(), link.c_str()), 0);
+        for (int round = 0; round < 2; ++round) {
+            Settings s;
+            ASSERT_TRUE(s.open(path));
+            EXPECT_EQ(s.getInt("old"), c.targetExists ? 1 : 0);
+            s.setInt("round", round + 1);
+            ASSERT_TRUE(s.flush());
+            struct stat st {};
+            ASSERT_EQ(lstat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+            Settings t;
+            ASSERT_TRUE(t.open(c.target));
+            EXPECT_EQ(t.getInt("round"), round + 1) << "the target has what was written";
+        }
+        EXPECT_EQ(listDir(real), std::vector<std::string>{fs_basename(c.target)});
+    }
+}
+
+// The temporary file is made fresh: a link planted under its name is not
+// followed, so the file it points to is not overwritten.
+TEST_F(SettingsFile, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
+    Settings s;
+    ASSERT_TRUE(s.open(path));
+    const std::string victim = dir + "/victim.txt";
+    { std::ofstream(victim) << "keep me"; }
+    const std::string temp = path + ".tmp-" + std::to_string(getpid());
+    ASSERT_EQ(symlink(victim.c_str(), temp.c_str()), 0);
+    s.setInt("k", 3);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(readFile(victim), "keep me");
+    Settings t;
+    ASSERT_TRUE(t.open(path));
+    EXPECT_EQ(t.getInt("k"), 3);
+    EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"});
+}
+
+// Under a file-size limit the write fails with EFBIG instead of the signal
+// killing the game; the store says so and the old file stays whole.
+TEST_F(SettingsFile, AFileSizeLimitIsAFailedWriteNotADeath) {
+    const std::string before = [this] {
+        Settings s;
+        return storeOneKey(s);
+    }();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = before.size() + 10;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+        Settings s;
+        if (!s.open(path)) _exit(11);
+        for (int i = 0; i < 20; ++i) s.setInt("key number " + std::to_string(i), i);
+        if (s.flush()) _exit(12);
+        if (s.getInt("key number 7") != 7) _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"});
 }
 
 TEST_F(SettingsFile, LeftoverTemporaryFilesOfDeadProcessesAreRemoved) {

@@ -78,6 +78,71 @@ TEST_F(PictureFixture, MissingOrBrokenPictureGivesAnEmptySpriteAndOneLogLine) {
     EXPECT_EQ(list.size(), 0u);
 }
 
+// A PNG that is all header: signature, an IHDR claiming w x h (8-bit grey)
+// with a good checksum, a few bytes of picture data, the end. 74 bytes that
+// would cost w x h bytes to decode.
+std::string pngClaiming(uint32_t w, uint32_t h) {
+    auto crc = [](const std::string& bytes) {
+        uint32_t c = 0xffffffffu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    auto be = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be(static_cast<uint32_t>(data.size())) + type + data + be(crc(type + data));
+    };
+    const std::string ihdr = be(w) + be(h) + std::string("\x08\x00\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+           chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + chunk("IEND", "");
+}
+
+// Pictures beyond 4096 pixels either way are refused from their header,
+// before anything is decoded, with one line naming the file and its size;
+// up to the bound they load as ever.
+TEST_F(PictureFixture, PicturesClaimingMoreThanTheBoundAreRefusedUnread) {
+    struct Case {
+        const char* file;
+        uint32_t w, h;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"bomb 60000.png", 60000, 60000, false}, {"bomb 30000.png", 30000, 30000, false},
+        {"wide 4097.png", 4097, 1, false},       {"tall 4097.png", 1, 4097, false},
+        {"huge 2^31.png", 0x80000000u, 0x80000000u, false}, {"wide 4096.png", 4096, 2, true},
+        {"tall 4096.png", 2, 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        logs.clear();
+        if (c.loads) {
+            testutil::writePicture(c.file, static_cast<int>(c.w), static_cast<int>(c.h));
+        } else {
+            FILE* f = fopen((testutil::assetDir() + "/" + c.file).c_str(), "wb");
+            const std::string bytes = pngClaiming(c.w, c.h);
+            fwrite(bytes.data(), 1, bytes.size(), f);
+            fclose(f);
+        }
+        Sprite* s = Sprite::create(c.file);
+        if (c.loads) {
+            EXPECT_EQ(s->getContentSize(), Size(static_cast<float>(c.w), static_cast<float>(c.h)));
+            EXPECT_TRUE(logs.empty());
+            continue;
+        }
+        EXPECT_EQ(s->getTexture(), nullptr);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(c.file), std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find(std::to_string(c.w) + " x " + std::to_string(c.h)), std::string::npos) << logs[0];
+        Sprite::create(c.file);
+        EXPECT_EQ(logs.size(), 1u) << "said once";
+    }
+}
+
 TEST_F(PictureFixture, ChangingThePictureKeepsEverythingButTheSize) {
     testutil::writePicture("WS small.png", 20, 10);
     testutil::writePicture("WS big.png", 50, 40);
@@ -290,6 +355,64 @@ TEST(TtfLabels, RealFontsMeasureAndUnknownNamesFallBack) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_NE(list.quads()[0].texture, nullptr);
     EXPECT_EQ(Label::create("", "Arial", 20)->getContentSize(), Size(0, 0));
+}
+
+// A machine without the game's fonts shows no text at all, the safety
+// warning included: said in one line at start, not once per size later.
+TEST(TtfLabels, NoFontsAtAllIsSaidOnce) {
+    Runtime rt;
+    FontBackend::set(nullptr);
+    std::vector<std::string> logs;
+    setLogCapture([&logs](const std::string& l) { logs.push_back(l); });
+    EXPECT_TRUE(checkFonts());
+    EXPECT_TRUE(logs.empty());
+    setFontFolder("/no/such/fonts");
+    EXPECT_FALSE(checkFonts());
+    EXPECT_FALSE(checkFonts());
+    for (int size : {20, 30, 40}) {
+        DrawList list;
+        Label::create("WARNING", "Arial", static_cast<float>(size))->draw(list, AffineTransform::identity());
+        Label::create("Take a bowl", "Cambria", static_cast<float>(size))->draw(list, AffineTransform::identity());
+        EXPECT_EQ(list.size(), 0u) << "no font, no text";
+    }
+    setFontFolder("");
+    setLogCapture(nullptr);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("/no/such/fonts/liberation/LiberationSans-Regular.ttf"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[0].find("every text is missing"), std::string::npos) << logs[0];
+}
+
+// A missing or empty asset folder is named in one line, before the files in
+// it are missed one by one.
+TEST(AssetNames, AMissingOrEmptyFolderIsNamedOnce) {
+    const std::string full = testutil::assetDir();
+    testutil::writePicture("something.png", 1, 1);
+    char tmpl[] = "/tmp/bb_empty_assets_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string empty = tmpl;
+    struct Case {
+        std::string dir;
+        bool usable;
+        const char* says;
+    };
+    const Case cases[] = {{full, true, ""}, {"/no/such/assets", false, "cannot open"}, {empty, false, "is empty"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        std::vector<std::string> logs;
+        setLogCapture([&logs](const std::string& l) { logs.push_back(l); });
+        Assets::setRoot(c.dir);
+        EXPECT_EQ(Assets::checkRoot(), c.usable);
+        setLogCapture(nullptr);
+        if (c.usable) {
+            EXPECT_TRUE(logs.empty());
+            continue;
+        }
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("\"" + c.dir + "\""), std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find(c.says), std::string::npos) << logs[0];
+    }
+    rmdir(empty.c_str());
+    Assets::setRoot(full);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // touch on again, Back key, coordinates.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Touch.h"
 #include "scene_test_util.h"
 
@@ -223,6 +227,74 @@ TEST(TouchCoordinates, DevicePixelsToWindowByExactFit) {
     rt.step();
     EXPECT_FLOAT_EQ(layer->last.x, 1024);
     EXPECT_FLOAT_EQ(layer->last.y, 0);
+}
+
+// Hosts send garbage too: a finger beyond the screen is brought back to one
+// screen past the edge (the frame here is smaller than the window, so the
+// largest floats would overflow on the way), whatever its id.
+TEST(TouchCoordinates, FarTouchesAreBroughtBackToOneScreenBeyondTheEdges) {
+    Runtime rt(800, 600);
+    RecLayer* layer = RecLayer::create();
+    layer->setTouchEnabled(true);
+    rt.runLayer(layer);
+    struct Case {
+        float px, py;
+        Vec2 window;
+    };
+    const float big = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {400, 300, {512, 384}},       {1e30f, 300, {2048, 384}},    {-big, 300, {-1024, 384}},
+        {400, big, {512, -768}},      {400, -1e30f, {512, 1536}},   {1700, 1300, {2048, -768}},
+        {-900, -700, {-1024, 1536}},  {big, -big, {2048, 1536}},
+    };
+    const int ids[] = {1, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.px << ", " << c.py);
+        const int id = ids[k++ % 4];
+        Director::get()->queueTouch(Director::TouchKind::Down, id, c.px, c.py);
+        rt.step();
+        EXPECT_EQ(layer->events.back(), "began " + std::to_string(id));
+        EXPECT_FLOAT_EQ(layer->last.x, c.window.x);
+        EXPECT_FLOAT_EQ(layer->last.y, c.window.y);
+        Director::get()->queueTouchWindow(Director::TouchKind::Up, id, Vec2(c.window.x * 1e6f, -c.window.y * 1e6f));
+        rt.step();
+        EXPECT_EQ(layer->events.back(), "ended " + std::to_string(id));
+        EXPECT_TRUE(std::isfinite(layer->last.x) && std::isfinite(layer->last.y));
+        EXPECT_LE(std::fabs(layer->last.x), 2048);
+        EXPECT_LE(std::fabs(layer->last.y), 1536);
+    }
+}
+
+// A touch at no number is dropped with one line while such touches keep
+// coming; an end at no number still ends the touch, as a cancel where it was.
+TEST(TouchCoordinates, TouchesAtNoNumberAreDroppedWithOneLine) {
+    Runtime rt;
+    RecLayer* layer = RecLayer::create();
+    layer->setTouchEnabled(true);
+    rt.runLayer(layer);
+    std::vector<std::string> lines;
+    eng::setLogCapture([&lines](const std::string& l) { lines.push_back(l); });
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Director* d = Director::get();
+    d->queueTouch(Director::TouchKind::Down, 1, nan, 10);
+    d->queueTouch(Director::TouchKind::Move, 1, 10, inf);
+    d->queueTouchWindow(Director::TouchKind::Down, 2, Vec2(-inf, 5));
+    rt.step();
+    EXPECT_TRUE(layer->events.empty());
+    EXPECT_EQ(lines.size(), 1u);
+
+    d->queueTouch(Director::TouchKind::Down, 3, 100, 668);
+    d->queueTouch(Director::TouchKind::Move, 3, nan, nan);
+    d->queueTouch(Director::TouchKind::Up, 3, nan, 1);
+    rt.step();
+    eng::setLogCapture(nullptr);
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"began 3", "cancelled 3"}));
+    EXPECT_FLOAT_EQ(layer->last.x, 100);
+    EXPECT_FLOAT_EQ(layer->last.y, 100);
+    EXPECT_FALSE(Director::get()->getTouchDispatcher()->hasTouchesDown());
+    ASSERT_EQ(lines.size(), 2u) << "a new line once good touches came between";
+    EXPECT_NE(lines[1].find("touch 3"), std::string::npos) << lines[1];
 }
 
 TEST(TouchCoordinates, WindowSizeIsTheFrameBeforeTheDesignResolution) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -89,7 +90,63 @@ private:
         else if (roll < 75) pick(0, 1) ? foreground() : toBackground();  // hosts repeat themselves
         else if (roll < 80) host();
         else if (roll < 85) sameFrame(withBack);
+        else if (roll < 89) wild();
+        else if (roll < 92) acrossTheFrame(withBack);
         else d.advance(pick(0, 80) / 100.0);
+    }
+
+    // Small ids mostly, and now and then ones no phone hands out.
+    int finger() {
+        static const int huge[] = {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 1 << 30, -1,
+                                   999999937};
+        return pick(0, 4) ? pick(1, 3) : huge[pick(0, static_cast<int>(std::size(huge)) - 1)];
+    }
+    // A coordinate as a confused host sends it.
+    float wildNumber(float sane) {
+        static const float values[] = {1e30f, -1e30f, std::numeric_limits<float>::max(),
+                                       -std::numeric_limits<float>::max(), 1e9f, -1e9f, 16777217.0f,
+                                       std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()};
+        return pick(0, 2) ? sane : values[pick(0, static_cast<int>(std::size(values)) - 1)];
+    }
+    // A touch, from begin to end or cancel, with places far off, infinite or
+    // no number at all, in window units or in device pixels.
+    void wild() {
+        eng::Director* director = eng::Director::get();
+        const int id = finger();
+        const bool pixels = pick(0, 1);
+        auto send = [&](eng::Director::TouchKind kind) {
+            const Vec2 p = anywhere();
+            const float x = wildNumber(p.x), y = wildNumber(p.y);
+            if (pixels) director->queueTouch(kind, id, x, y);
+            else director->queueTouchWindow(kind, id, Vec2(x, y));
+        };
+        using K = eng::Director::TouchKind;
+        send(K::Down);
+        for (int k = pick(0, 5); k > 0; --k) {
+            send(K::Move);
+            if (pick(0, 1)) d.step();
+        }
+        send(pick(0, 3) ? K::Up : K::Cancel);
+        d.step();
+        // An end at no number is a cancel where the touch was; an end the
+        // host sent for a place it also lost must still free the id.
+        if (pick(0, 1)) director->queueTouchWindow(K::Cancel, id, Vec2(-50, -50));
+    }
+    // Fingers down before a Back (or a tap that switches screens) and lifted
+    // in the same frame or the one after it, when the switch happens.
+    void acrossTheFrame(bool withBack) {
+        eng::HeadlessRuntime& rt = d.runtime();
+        const int id = finger();
+        const Vec2 p = anywhere();
+        rt.touchDown(id, p);
+        if (withBack) rt.back();
+        else tap(anywhere());
+        if (pick(0, 1)) d.step();
+        rt.touchMove(id, near(p, 20));
+        if (pick(0, 1)) rt.touchUp(id, p);
+        else rt.touchCancel(id, p);
+        d.step(pick(1, 2));
     }
 
     void tap(const Vec2& p, int id = 1) {

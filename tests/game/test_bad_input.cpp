@@ -279,8 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenParticles{"Missing", std::nullopt, 1}, BrokenParticles{"Garbage", kGarbage, 1},
                       BrokenParticles{"Truncated", std::string("<?xml version=\"1.0\"?><plist><dict><key>max"), 1},
                       BrokenParticles{"NotADictionary", std::string("<plist><array><real>1</real></array></plist>"), 1},
-                      // Absurd but readable values are tamed, not refused.
-                      BrokenParticles{"AbsurdValues", std::string(kHugeSystem), 0}),
+                      // Absurd but readable values are tamed, not refused; the
+                      // ones no float holds are named in one line.
+                      BrokenParticles{"AbsurdValues", std::string(kHugeSystem), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- text table ---------------------------------------------------------------

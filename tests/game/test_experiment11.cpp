@@ -219,12 +219,13 @@ TEST_F(Experiment11Test, ScissorsTakenTooEarlyCannotSnip) {
     hands.setTable();
     hands.openPaper();
     const Vec2 from = e->tableCopy(E::kScissors)->getPosition();
-    const Vec2 to = e->indicator->getPosition() - Vec2(0, 60);
+    const Vec2 to = design(689.69f, 672.43f - 60);  // the first corner, the scissors 60 above the finger
     d.drag(from, to, 8);
     ASSERT_EQ(e->subStep, 1);
+    ASSERT_FALSE(e->holding) << "the first corner is snipped";
     d.advance(1.0);  // the cut sheet shows at 2 s; touch is off for 3 s
     e->setTouchEnabled(true);
-    d.press(e->scissors0->getPosition());
+    d.press(Vec2(e->scissors0->getPosition()));
     EXPECT_EQ(e->subStep, 1);
     EXPECT_EQ(e->indicator->getPosition(), kParked);
     d.move(Vec2(689.69f, 303.1f - 60));

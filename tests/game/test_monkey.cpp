@@ -1,6 +1,8 @@
 // A seeded monkey on every screen of the road: storms of taps, double taps,
 // two-finger touches, drags, touches that never end, cancels, Back presses,
-// trips to the background and garbage host messages. Nothing may crash (the
+// trips to the background and garbage host messages; now and then a host at
+// its worst: fingers at huge, infinite or no numbers, ids at the ends of the
+// int range, and touches straddling the frame a Back or a switch lands in. Nothing may crash (the
 // sanitizer build is the real judge), the scene in view is always one of the
 // game's screens, the settings file still parses, and afterwards the game
 // still takes a child to the level screen.
@@ -15,6 +17,7 @@
 #include <map>
 #include <ostream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <sstream>
@@ -247,6 +250,37 @@ TEST(MonkeyFinds, SwipeWhileTheLevelListIsSqueezedFlat) {
     d.drag(design(800, 400), design(200, 400), 10);
     d.advance(0.5);
     EXPECT_EQ(strip->currentPage(), 2);
+}
+
+// Found by the random replays: a drag on the level strip ending at x = 1e30
+// window pixels. The strip counts whole pixels, so the host's number must be
+// brought within reach before it gets there.
+TEST(MonkeyFinds, ADragOnTheLevelStripEndingFarBeyondTheScreen) {
+    Driver d;
+    Road road(d);
+    road.toLevels();
+    if (HasFatalFailure()) return;
+    ScrollLayer* strip = d.find<LevelScreen>()->scroller();
+    eng::Director* director = eng::Director::get();
+    using K = eng::Director::TouchKind;
+    struct Case {
+        float to;
+        int page;
+    };
+    const float big = std::numeric_limits<float>::max();
+    for (const Case& c : {Case{1e30f, 1}, Case{-1e30f, 2}, Case{-big, 3}, Case{big, 2}}) {
+        SCOPED_TRACE(c.to);
+        director->queueTouch(K::Down, 1, 512, 384);
+        d.step();
+        director->queueTouch(K::Move, 1, 500, 384);
+        d.step();
+        director->queueTouch(K::Move, 1, c.to, 384);
+        d.step();
+        director->queueTouch(K::Up, 1, c.to, 384);
+        d.advance(0.6);
+        EXPECT_TRUE(std::isfinite(strip->getPositionX()));
+        EXPECT_EQ(strip->currentPage(), c.page);
+    }
 }
 
 // Found by the monkey: a finger on Play whose end the platform lost. When

@@ -67,40 +67,69 @@ bbtest::ProgramResult run(const fs::path& dir, const std::vector<std::string>& a
 // moving, up and cancelled (some never lifted, some lifted twice), anywhere
 // on and off a 1024 x 768 frame, and now and then a tap where the road leads
 // on; Back; background trips; host messages with texts that are not numbers
-// or do not fit an int.
+// or do not fit an int. And the host at its worst: places far beyond any
+// screen (the largest floats too), the highest ids, events a hair before, on
+// and after a frame's start, and several in one frame given by number.
 std::string storm(unsigned seed, double seconds) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const char* const texts[] = {"", "abc", "-1", "99999999999999999999", "  42xyz", "89", "+", "-0", "1e9", "99"};
+    const char* const far[] = {"1e30", "-1e30", "3.4e38", "-3.4e38", "1e9", "-0", "16777217"};
+    const char* const kinds[] = {"down", "move", "up", "cancel"};
+    auto where = [&] {
+        return std::string(pick(0, 1) ? far[pick(0, 6)] : std::to_string(pick(0, 1023))) + " " +
+               (pick(0, 1) ? far[pick(0, 6)] : std::to_string(pick(0, 767)));
+    };
     std::ostringstream s;
+    s.precision(17);
     s << "seed " << seed << "\n";
     bool background = false;
     for (double t = 2.5; t < seconds - 0.5; t += pick(1, 12) / 60.0) {
         const int roll = pick(0, 99);
-        s << "at " << t << " ";
         if (roll < 25) {
             // A tap where the road leads on: Play, the level button, Next.
             static const int aims[][2] = {{530, 499}, {512, 359}, {937, 82}};
             const int* a = aims[pick(0, 2)];
             const int id = pick(0, 3);
-            s << "down " << id << " " << a[0] << " " << a[1] << "\n";
+            s << "at " << t << " down " << id << " " << a[0] << " " << a[1] << "\n";
             t += 0.05;
             s << "at " << t << " up " << id << " " << a[0] << " " << a[1] << "\n";
+        } else if (roll < 62) {
+            static const char* const common[] = {"down", "move", "move", "up", "cancel"};
+            s << "at " << t << " " << common[pick(0, 4)] << " " << pick(0, 3) << " " << pick(-30, 1054) << " "
+              << pick(-30, 798) << "\n";
         } else if (roll < 70) {
-            static const char* const kinds[] = {"down", "move", "move", "up", "cancel"};
-            s << kinds[pick(0, 4)] << " " << pick(0, 3) << " " << pick(-30, 1054) << " " << pick(-30, 798) << "\n";
+            const int id = pick(0, 1) ? 1000 : pick(997, 999);
+            const long long frame = static_cast<long long>(t * 60);
+            switch (pick(0, 2)) {
+                case 0:
+                    s << "at " << frame / 60.0 - 1e-7 << " down " << id << " " << where() << "\n";
+                    s << "at " << frame / 60.0 << " move " << id << " " << where() << "\n";
+                    s << "at " << frame / 60.0 + 1e-7 << " " << kinds[pick(2, 3)] << " " << id << " " << where() << "\n";
+                    break;
+                case 1:
+                    for (int k = pick(2, 5); k > 0; --k)
+                        s << "frame " << frame << " " << kinds[pick(0, 3)] << " " << pick(997, 1000) << " " << where()
+                          << "\n";
+                    break;
+                default:
+                    s << "at " << t << " " << kinds[pick(0, 3)] << " " << id << " " << where() << "\n";
+            }
         } else if (roll < 74) {
-            s << "back\n";
+            s << "at " << t << " back\n";
         } else if (roll < 78) {
-            s << (background ? "foreground" : "background") << "\n";
+            s << "at " << t << " " << (background ? "foreground" : "background") << "\n";
             background = !background;
         } else if (roll < 90) {
-            s << "host ScaleMyView " << texts[pick(0, static_cast<int>(std::size(texts)) - 1)] << "\n";
+            s << "at " << t << " host ScaleMyView " << texts[pick(0, static_cast<int>(std::size(texts)) - 1)] << "\n";
         } else {
-            s << (pick(0, 1) ? "host isAdColonyAdAvailable" : "host AdColonyVideoShown") << "\n";
+            s << "at " << t << " " << (pick(0, 1) ? "host isAdColonyAdAvailable" : "host AdColonyVideoShown") << "\n";
         }
     }
     if (background) s << "at " << seconds - 0.4 << " foreground\n";
+    // The last frame of the run, and one the run never reaches.
+    s << "frame " << static_cast<long long>(seconds * 60) - 1 << " down 1000 512 384\n";
+    s << "frame " << static_cast<long long>(seconds * 60) << " up 1000 512 384\n";
     return s.str();
 }
 

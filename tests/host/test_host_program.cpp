@@ -24,6 +24,7 @@
 
 #include "support/LoopbackServer.h"
 #include "support/RunProgram.h"
+#include "engine/Sprite.h"
 #include "host/HostApp.h"
 
 #if BB_HAVE_ANALYTICS
@@ -92,13 +93,12 @@ struct Rgb {
     int r, g, b;
 };
 
-// Pixels of a PNG, or empty when it cannot be read.
+// Pixels of a PNG, or empty when it cannot be read; a screenshot claiming
+// a size no picture of ours has is not decoded at all.
 struct Picture {
     explicit Picture(const fs::path& p) {
-        if (SDL_Surface* s = IMG_Load(p.c_str())) {
-            surface = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(s);
-        }
+        std::string why;
+        surface = static_cast<SDL_Surface*>(eng::decodePng(p.string(), why));
     }
     ~Picture() {
         if (surface) SDL_FreeSurface(surface);
@@ -122,6 +122,15 @@ struct Picture {
 TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
     writeFile(at("garbage.txt"), "seed 3\nat 1 down 1 10 10\nat 2 wiggle\n");
     fs::create_directories(at("empty"));
+    // Control characters between words, lines of nothing else, and times
+    // beyond any run, each a bad line like any other.
+    const std::vector<std::pair<std::string, std::string>> recordings = {
+        {"vt.txt", "seed 3\nat 1\vback\n"},       {"ff.txt", "seed 3\nat 1 down\f1 2 3\n"},
+        {"cr.txt", "seed 3\nat 1\rback\r\n"},     {"onlyvt.txt", "seed 3\n\v\n"},
+        {"onlyff.txt", "seed 3\n\f\n"},           {"far.txt", "seed 3\nat 1e300 back\n"},
+        {"lastframe.txt", "seed 3\nframe 9223372036854775807 back\n"},
+    };
+    for (const auto& [name, text] : recordings) writeFile(at(name), text);
     struct Case {
         std::vector<std::string> args;
         std::string says;
@@ -140,6 +149,15 @@ TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
         {{"--headless"}, "$BB_ASSETS: the folder '" + at("empty").string() + "' is empty",
          {"BB_ASSETS=" + at("empty").string()}},
         {{"--headless", "--trace", at("no/such/dir/t.jsonl")}, "cannot write trace file"},
+        {{"--headless", "--replay", at("vt.txt")}, at("vt.txt").string() + ":2: control character 0x0b"},
+        {{"--headless", "--replay", at("ff.txt")}, at("ff.txt").string() + ":2: control character 0x0c"},
+        {{"--headless", "--replay", at("cr.txt")}, at("cr.txt").string() + ":2: control character 0x0d"},
+        {{"--headless", "--replay", at("onlyvt.txt")}, at("onlyvt.txt").string() + ":2: control character"},
+        {{"--headless", "--replay", at("onlyff.txt")}, at("onlyff.txt").string() + ":2: control character"},
+        {{"--headless", "--replay", at("far.txt")}, at("far.txt").string() + ":2: 'at' wants a time"},
+        {{"--headless", "--replay", at("lastframe.txt")}, ":2: 'frame' wants a frame number"},
+        {{"--headless", "--seconds", "1e300"}, "--seconds wants a number of seconds"},
+        {{"--headless", "--screenshot", "1e300:" + at("never.png").string()}, "--screenshot wants T:PATH"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

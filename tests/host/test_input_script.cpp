@@ -114,6 +114,20 @@ TEST(InputScriptFormat, BadLinesNameTheFileTheLineAndTheProblem) {
         {"seed 1 2", "'seed' wants one whole number"},
         {"size 100", "'size' wants WxH"},
         {"size 0x100", "'size' wants WxH"},
+        // Blanks are spaces and tabs; any other control character is no
+        // separator and no part of a word either.
+        {"at 1\vback", "control character 0x0b"},
+        {"at 1 down\f1 2 3", "control character 0x0c"},
+        {"at 1\rback", "control character 0x0d"},
+        {"at 1 host ScaleMyView 8\v9", "control character 0x0b"},
+        {"\v", "control character 0x0b"},
+        {"\f\f", "control character 0x0c"},
+        {"  \v seed 1", "control character 0x0b"},
+        // Beyond any run: the frame arithmetic would overflow.
+        {"at 1e300 back", "'at' wants a time in seconds 0..1000000000"},
+        {"at 1000000000.5 back", "'at' wants a time"},
+        {"frame 9223372036854775807 back", "'frame' wants a frame number 0..60000000000"},
+        {"frame 60000000001 back", "'frame' wants a frame number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -123,6 +137,42 @@ TEST(InputScriptFormat, BadLinesNameTheFileTheLineAndTheProblem) {
         EXPECT_EQ(err.rfind("rec.txt:2: ", 0), 0u) << err;
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_EQ(err.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(InputScriptFormat, TimesUpToTheLongestRunAreTaken) {
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(parseInputScript("at 1000000000 back\nframe 60000000000 end\nat\t1\t\tdown 0\t2 3\n", "t", s, err))
+        << err;
+    ASSERT_EQ(s.events.size(), 3u);
+    EXPECT_EQ(s.events[0].kind, Kind::Down);
+    EXPECT_EQ(s.events[1].frame, kMaxFrame);
+    EXPECT_EQ(s.events[2].frame, kMaxFrame);
+}
+
+TEST(InputScriptFormat, EventTextsFromStandardInputUseTheSameWords) {
+    struct Case {
+        const char* body;
+        const char* error;  // "" when it is an event
+        const char* arg;
+    };
+    const Case cases[] = {
+        {"down\t1 2 3", "", ""},
+        {"host\tScaleMyView\t89 ", "", "89 "},
+        {"host ScaleMyView", "", ""},
+        {"down\v1 2 3", "control character 0x0b", ""},
+        {"\f", "control character 0x0c", ""},
+        {"back\r", "control character 0x0d", ""},
+        {" \t ", "no event", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        InputEvent ev;
+        const std::string err = parseEventBody(c.body, ev);
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+        EXPECT_EQ(err.empty(), std::string(c.error).empty()) << err;
+        if (err.empty() && ev.kind == Kind::Host) EXPECT_EQ(ev.arg, c.arg);
     }
 }
 
@@ -229,6 +279,8 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--seconds", "-2"}, "--seconds wants a number"},
         {{"--seconds", "soon"}, "--seconds wants a number"},
         {{"--seconds", "inf"}, "--seconds wants a number"},
+        {{"--seconds", "1e300"}, "--seconds wants a number of seconds 0..1000000000"},
+        {{"--screenshot", "1e300:a.png"}, "--screenshot wants T:PATH with a time 0..1000000000"},
         {{"--screenshot", "shot.png"}, "--screenshot wants T:PATH"},
         {{"--screenshot", "3:"}, "--screenshot wants T:PATH"},
         {{"--screenshot", "-1:a.png"}, "--screenshot wants T:PATH"},

@@ -189,11 +189,9 @@ TEST_F(SdlRendererTest, ScreenshotPngReadsBackTheSamePixels) {
     ASSERT_TRUE(mkdtemp(dir));
     const std::string path = std::string(dir) + "/shot.png";
     ASSERT_TRUE(renderer_->savePng(path));
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    ASSERT_TRUE(loaded);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_TRUE(rgba);
+    std::string why;
+    auto* rgba = static_cast<SDL_Surface*>(eng::decodePng(path, why));  // bounded, as the game reads pictures
+    ASSERT_TRUE(rgba) << why;
     EXPECT_EQ(rgba->w, 80);
     EXPECT_EQ(rgba->h, 60);
     EXPECT_TRUE(near(pixelAt(rgba, 40, 10), {10, 200, 30}, 0));
