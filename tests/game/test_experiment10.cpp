@@ -294,19 +294,18 @@ TEST(Experiment10Road, FromTheLevelListToLevelElevenRecorded) {
     expectNoMissingPicture(d);
 }
 
-TEST_F(Experiment10Test, MonkeyOnTheToolsAndThePour) {
+// The monkey while the tools are set out, and once the jar stands.
+TEST_F(Experiment10Test, MonkeyOnTheTools) {
     d.advance(5.0);
-    Monkey monkey(d, 101 + seedShift());
-    monkey.storm(1500, /*withBack=*/false);
+    stormTheScreen(d, 101);
     if (HasFatalFailure()) return;
-    d.show(Experiment10::scene());
-    e = d.find<Experiment10>();
+    EXPECT_TRUE(backToLevels(d)) << "stuck on " << d.sceneName();
+}
+
+TEST_F(Experiment10Test, MonkeyOnThePour) {
     hands.setTable();
     hands.jar();
-    Monkey again(d, 102 + seedShift());
-    again.storm(1500, /*withBack=*/false);
-    if (HasFatalFailure()) return;
-    again.storm(600, /*withBack=*/true);
+    stormTheScreen(d, 102);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(backToLevels(d)) << "stuck on " << d.sceneName();
 }
