@@ -5,6 +5,7 @@
 
 #include "DesignSpace.h"
 #include "Experiment1.h"
+#include "Experiment10.h"
 #include "Experiment11.h"
 #include "Experiment12.h"
 #include "Experiment3.h"
@@ -58,9 +59,10 @@ Scene* ConclusionScreen::experimentScene(int phase) {
         case 6: return Experiment6::scene();
         case 7: return Experiment7::scene();
         case 8: return Experiment8::scene();
+        case 10: return Experiment10::scene();
         case 11: return Experiment11::scene();
         case 12: return Experiment12::scene();
-        case 9: case 10:
+        case 9:
             log("Experiment %d is not playable yet", phase);
             return nullptr;
         default:

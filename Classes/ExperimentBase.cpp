@@ -56,9 +56,9 @@ void ExperimentBase::addPanelTools(const std::string& pattern, int count) {
     for (int i = 1; i <= count; ++i) panel->Add_Tool(i, formatted(pattern, i));
 }
 
-void ExperimentBase::offerFirstTools(int count) {
+void ExperimentBase::offerFirstTools(int count, float firstDelay) {
     if (count > 4) count = 4;
-    float delay = 0.2f;
+    float delay = firstDelay;
     for (int n = count; n >= 1; --n, delay += 0.5f) panel->AnimationPanelToolOut(delay, n);
 }
 
@@ -316,6 +316,7 @@ void ExperimentBase::panelPhaseMoved() {
 void ExperimentBase::panelPhaseEnded() {
     if (heldTool > 0) {
         if (!panelPhase.returnSound.empty()) AudioEngine::get()->playEffect(panelPhase.returnSound);
+        if (panelPhase.rearmOnReturn) arm(panel->tool(heldTool));
         returnPanelTool(panelPhase.missPark);
     }
     heldTool = 0;

@@ -124,6 +124,7 @@ struct PanelPhase {
     bool moveLiftByWidth = false;  // moveLift scales with the window's width, without pickPointY
     std::string returnSound;     // played when a tool goes back; none when empty
     bool showOnReturn = true;    // a tool that goes back shows the settings control again
+    bool rearmOnReturn = false;  // a tool that goes back is armed again
 };
 
 class ExperimentBase : public eng::Layer {
@@ -144,8 +145,9 @@ public:
     // Add_Tool(i, pattern formatted with i) for i = 1..count.
     void addPanelTools(const std::string& pattern, int count);
     // Slides out the top `count` slots (at most 4) from the top one down:
-    // slot 4 after 0.2 s, 3 after 0.7 s, 2 after 1.2 s, 1 after 1.7 s.
-    void offerFirstTools(int count = 4);
+    // slot 4 after 0.2 s, 3 after 0.7 s, 2 after 1.2 s, 1 after 1.7 s (all
+    // later by firstDelay - 0.2).
+    void offerFirstTools(int count = 4, float firstDelay = 0.2f);
     // StartAnimation(n) and arm(tool n).
     void highlightAndArm(int n);
     // Table copy i: pattern formatted with i, stretched, hidden, at the

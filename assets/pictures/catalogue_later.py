@@ -1,4 +1,4 @@
-"""Experiments 9, 10 and 12: tools, table copies and the
+"""Experiments 9 and 12: tools, table copies and the
 scene sprites each experiment names. Sizes follow each scene's layout
 (the local points of children, the drop targets and the table places)."""
 
@@ -88,68 +88,6 @@ def exp9(add, add_obj, add_ws, tray_icon, fit):
         add(name, 180, 180, "water jug tipping to pour into the bottle, frame %d of 6" % k, lambda k=k: jug_tip(k, 6, 180))
 
 
-# ====================================================================== experiment 10
-
-def flame(w, h, k=1, n=4):
-    sway = 4 * math.sin(k * 1.9)
-    return (path("M%g %g Q%g %g %g %g Q%g %g %g %g Z" % (w / 2, h - 2, w + 2, h * 0.55, w / 2 + sway, 2, -2, h * 0.55, w / 2, h - 2), "#ff8a1f", "#e0462f", 2) +
-            path("M%g %g Q%g %g %g %g Q%g %g %g %g Z" % (w / 2, h - 4, w * 0.8, h * 0.65, w / 2 + sway * 0.6, h * 0.3, w * 0.2, h * 0.65, w / 2, h - 4), "#ffe14d", "none", 0))
-
-
-def lighter_flame(k):
-    """Flame leaving the nozzle (picture x 56, y 50) to the left, growing."""
-    ln = 20 + k * 6
-    th = 8 + k * 1.5
-    x0 = 56
-    return (path("M%g 50 Q%g %g %g 50 Q%g %g %g 50 Z" % (x0, x0 - ln * 0.5, 50 - th, x0 - ln, x0 - ln * 0.5, 50 + th, x0),
-                 "#ff8a1f", "#e0462f", 2) +
-            path("M%g 50 Q%g %g %g 50 Q%g %g %g 50 Z" % (x0, x0 - ln * 0.4, 50 - th * 0.5, x0 - ln * 0.7, x0 - ln * 0.4, 50 + th * 0.5, x0),
-                 "#ffe14d", "none", 0))
-
-
-def bottle10(k):
-    a = {1: 0, 2: -30, 3: -60, 4: -90, 5: -110}[k]
-    return g(place(I.peroxide_bottle(), 60, 40, 60, 140), "rotate(%g 90 110)" % a)
-
-
-def exp10(add, add_obj, add_ws, tray_icon, fit):
-    panel = [("bottle of hydrogen peroxide", I.peroxide_bottle, 50, 100), ("packet of dry yeast", I.yeast_packet, 70, 90),
-             ("glass jar", I.jar, 84, 110), ("cap with a hole", lambda: I.bottle_cap(70, 40, "#ff8a1f", hole=True), 60, 36),
-             ("pasta sticks", I.pasta, 100, 30), ("gas lighter", I.lighter, 150, 50)]
-    for i, (what, make, w, h) in enumerate(panel, 1):
-        add("Exp10_Panel_obj_%d.png" % i, 100, 100, "panel tool: %s" % what, tray_icon(make))
-    for i, (what, make, w, h) in enumerate(panel + [("spoon", lambda: I.spoon(130, 40), 90, 30)], 1):
-        add_obj("Exp10_table_Obj_%d.png" % i, w, h, "table copy: %s" % what, make, pad=2)
-    add_obj("Exp10_Lighter-on.png", 150, 50, "gas lighter with its trigger pressed", lambda: I.lighter(on=True), pad=2)
-    for k in range(1, 9):
-        add("Exp10_Lighter_Fire_Animation_%d.png" % k, 260, 100, "flame shooting from the lighter's nozzle, frame %d of 8" % k,
-            lambda k=k: lighter_flame(k))
-    add("Exp10_jar-Back.png", 220, 260, "back of the glass jar", lambda: path("M22 40 L22 240 Q22 256 40 256 L180 256 Q198 256 198 240 L198 40 Z", I.GLASS, "none", 0, op=0.35))
-    add("Exp10_jar-Front.png", 220, 260, "see-through front of the glass jar with its rim",
-        lambda: stroke_path("M22 40 L22 240 Q22 256 40 256 L180 256 Q198 256 198 240 L198 40", I.GLASS_EDGE, 5) +
-        rect(14, 20, 192, 24, tint(I.GLASS, 0.3), rx=6, stroke=I.GLASS_EDGE, sw=4, op=0.8) + shine(50, 140, 8, 60, 0.5))
-    add("Exp10_Water-top.png", 180, 30, "surface of the liquid in the jar", lambda: ell(90, 15, 86, 11, "#d6efff", "#7fb8d8", 2))
-    add("Exp10_Water-Fill.png", 190, 200, "clear liquid filling the jar", lambda: rect(2, 2, 186, 196, "#bfe6fb", rx=10, stroke="none", sw=0, op=0.8))
-    for k in range(1, 6):
-        add("Exp10_Bottleanim_step-%d.png" % k, 180, 220, "peroxide bottle tipping to pour, frame %d of 5" % k, lambda k=k: bottle10(k))
-    for k in range(1, 4):
-        add("Exp10_wateranim_Step-%d.png" % k, 60, 160, "liquid pouring from the bottle, frame %d of 3" % k,
-            lambda k=k: stroke_path("M50 4 Q20 30 22 %g" % (40 + k * 38), "#bfe6fb", 10, op=0.9) + stroke_path("M50 4 Q20 30 22 %g" % (40 + k * 38), "#7fb8d8", 2))
-    add("Exp10_Spoon-on-hand.png", 220, 120, "hand holding a spoon, the spoon's bowl on the left",
-        lambda: place(I.spoon(130, 40), 4, 30, 170, 52) + place(I.pinch_hand(), 150, 10, 70, 100, -90))
-    add("Exp10_Yeast-on-spoon.png", 50, 26, "dry yeast heaped in the spoon", lambda: ell(25, 14, 22, 10, "#e9c97d", "#b98b3e", 2))
-    add("Exp10_Yeast-fall.png", 40, 80, "yeast grains falling", lambda: "".join(circ(12 + (i % 3) * 8, 8 + i * 7, 3, "#d9b25e", "none", 0) for i in range(10)))
-    add("Exp10_jar_Buuble-1.png", 180, 200, "small bubbles rising in the jar",
-        lambda: "".join(circ(20 + (i * 37) % 150, 190 - (i * 53) % 180, 5 + i % 4, "#ffffff", "#9fd3ff", 1.5, op=0.85) for i in range(18)))
-    add("Exp10_jar_Bubble-2.png", 220, 260, "thick white foam filling the jar",
-        lambda: "".join(circ(24 + (i * 29) % 176, 30 + (i * 41) % 210, 14 + i % 6, "#ffffff", "#cfe6f5", 2, op=0.95) for i in range(40)))
-    add_obj("Exp10_Cap-on-Jar.png", 150, 50, "orange cap with a hole on the jar", lambda: I.bottle_cap(70, 30, "#ff8a1f", hole=True), pad=2)
-    add("Exp10_Pasta-on-Jar.png", 16, 150, "a stick of pasta standing in the cap's hole", lambda: rect(4, 2, 8, 146, "#ffd36e", rx=3, stroke="#d9a23a", sw=2))
-    add("Exp10_Burnt-part-of-pasta.png", 16, 40, "burnt black tip of the pasta", lambda: rect(4, 2, 8, 36, "#3a2a1a", rx=3, stroke="#1a120a", sw=2))
-    for k in range(1, 5):
-        add("Exp10_Pasta_fire-%d.png" % k, 60, 90, "flame burning at the top of the pasta, frame %d of 4" % k, lambda k=k: flame(60, 90, k))
-
-
 # ====================================================================== experiment 12
 
 def bottle12(part, pushed=False):
@@ -185,5 +123,5 @@ def exp12(add, add_obj, add_ws, tray_icon, fit):
 
 
 def add_later(add, add_obj, add_ws, tray_icon, fit):
-    for f in (exp9, exp10, exp12):
+    for f in (exp9, exp12):
         f(add, add_obj, add_ws, tray_icon, fit)
