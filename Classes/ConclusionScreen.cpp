@@ -6,6 +6,7 @@
 #include "DesignSpace.h"
 #include "Experiment1.h"
 #include "Experiment12.h"
+#include "Experiment9.h"
 #include "GameState.h"
 #include "GoogleAnalytics.h"
 #include "LevelScreen.h"
@@ -48,7 +49,8 @@ Scene* ConclusionScreen::experimentScene(int phase) {
     switch (phase) {
         case 1: return Experiment1::scene();
         case 12: return Experiment12::scene();
-        case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
+        case 9: return Experiment9::scene();
+        case 3: case 5: case 6: case 7: case 8: case 10: case 11:
             log("Experiment %d is not playable yet", phase);
             return nullptr;
         default:

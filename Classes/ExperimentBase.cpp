@@ -266,6 +266,20 @@ void ExperimentBase::swapSlots(std::initializer_list<int> shown, std::initialize
     for (int n : hidden) panel->slot(n)->setVisible(false);
 }
 
+void ExperimentBase::offerTools(std::initializer_list<int> slots, float firstDelay, float gap) {
+    float delay = firstDelay;
+    for (int n : slots) {
+        panel->AnimationPanelToolOut(delay, n);
+        delay += gap;
+    }
+}
+
+unsigned ExperimentBase::narrateOn(unsigned& channel, const std::string& file) {
+    if (channel != 0) AudioEngine::get()->stopEffect(channel);
+    channel = AudioEngine::get()->playEffect(file);
+    return channel;
+}
+
 void ExperimentBase::highlightLater(float delay, int n) {
     panel->StartAnimation(delay, n);
     panel->tool(n)->runAction(RotateTo::create(0.0001f, 0));
@@ -328,8 +342,13 @@ bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float si
         case Drop::FingerMeetsSquare:
             return fingerSquare(touchPoint, side)
                 .intersectsRect(Rect(target.x, target.y, designX(targetSide), designY(targetSide)));
+        case Drop::BoxMeetsBox: break;  // needs the row's thing: boxesMeet
     }
     return false;
+}
+
+bool ExperimentBase::boxesMeet(const Node* a, const Node* b) {
+    return a && b && a->boundingBox().intersectsRect(b->boundingBox());
 }
 
 void ExperimentBase::commonDrop() {

@@ -67,12 +67,14 @@ struct Where {
 struct Follow {
     float right = 0, up = 0;
     bool withPickY = false;
+    int z = 0;  // draw order while carried; 0 leaves it
 };
 
 enum class Drop {
     BoxHoldsTarget,     // the held sprite's box contains the target point
     BoxMeetsIndicator,  // the held sprite's box meets the indicator's box
     FingerMeetsSquare,  // the finger square meets a square of the same side at the target
+    BoxMeetsBox,        // the held sprite's box meets the box of the row's targetBox
 };
 
 template <class E>
@@ -98,6 +100,7 @@ struct DragRow {
     float side = 30;             // finger and target squares, design units
     void (E::*follows)(const eng::Vec2& touch) = nullptr;  // a follow of its own
     float targetSide = 0;        // a target square of another side than the finger's
+    Thing<E> targetBox;          // Drop::BoxMeetsBox: the thing whose box takes the drop
 };
 
 template <class E>
@@ -180,6 +183,12 @@ public:
 
     // Slots shown and hidden when the panel offers its later tools.
     void swapSlots(std::initializer_list<int> shown, std::initializer_list<int> hidden);
+    // Slides out `slots` in the order given, the first after `firstDelay`,
+    // each next one `gap` later (offerFirstTools goes from the top down).
+    void offerTools(std::initializer_list<int> slots, float firstDelay = 0.2f, float gap = 0.5f);
+    // A second narration beside narrationId: stops the clip kept in
+    // `channel`, plays `file` and keeps its id there.
+    unsigned narrateOn(unsigned& channel, const std::string& file);
     // The delayed StartAnimation and a rotate-to 0 at once (0.0001 s): the
     // tool can be picked while it still waits, dim, for its highlight.
     void highlightLater(float delay, int n);
@@ -272,6 +281,7 @@ private:
     eng::Vec2 followed(const Follow& f) const;
     bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side, float targetSide) const;
     void commonDrop();
+    static bool boxesMeet(const eng::Node* a, const eng::Node* b);
     eng::Sprite* standIn() const;
 
     Callback touchCallback = static_cast<Callback>(&ExperimentBase::touchEnable);
@@ -321,12 +331,16 @@ bool ExperimentBase::dragByRows(E& e, const std::vector<DragRow<E>>& rows) {
         if (r.held != key || !stepMatches(r.step)) continue;
         eng::Node* held = r.sprite.of(e);
         ENG_CHECK(held, true);
+        if (r.follow.z && held->getParent()) held->getParent()->reorderChild(held, r.follow.z);
         if (r.follows) (e.*r.follows)(touchPoint);
         else held->setPosition(followed(r.follow));
         const eng::Vec2 mark = r.indicator.at(e);
         parkIndicator(mark);
         const eng::Vec2 target = r.target.kind == Where<E>::kSame ? mark : r.target.at(e);
-        if (dropped(r.drop, held, target, r.side, r.targetSide > 0 ? r.targetSide : r.side)) {
+        const bool hit = r.drop == Drop::BoxMeetsBox
+                             ? boxesMeet(held, r.targetBox.of(e))
+                             : dropped(r.drop, held, target, r.side, r.targetSide > 0 ? r.targetSide : r.side);
+        if (hit) {
             commonDrop();
             (e.*r.success)();
         }

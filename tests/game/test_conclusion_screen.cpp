@@ -63,7 +63,7 @@ bool anyLockKeyWritten(const Driver& d) {
 }
 
 // The experiments built so far; the others leave the instruction standing.
-const std::set<int> kPlayable = {1, 12};
+const std::set<int> kPlayable = {1, 9, 12};
 
 TEST(InstructionScreen, TextNarrationAndTimingOfEveryExperiment) {
     for (const Phase& p : kPhases) {
