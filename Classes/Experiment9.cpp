@@ -520,6 +520,7 @@ void Experiment9::pourTheJug() {
     jug->setPosition(at(720, 480));
     reorderChild(jug, 4);
     jug->stopAllActions();
+    windowStretch(jug);  // the pulse ends at full size, so the spout meets the stream
     setTouchEnabled(false);
     jug->runAction(Animate::create(frames({"exp_9_play_water_anim1.png", "exp__play_water_anim2.png",
                                            "exp_9_play_water_anim3.png", "exp_9_play_water_anim4.png",

@@ -504,9 +504,11 @@ for lv in range(1, 11):
     add("Leve_%d.png" % lv, 360, 300, "level %d button: coloured card with a big %d and a small picture of the experiment" % (lv, lv), level_button(lv))
 
 from catalogue_exp1 import add_exp1  # noqa: E402
+from catalogue_exp9 import add_exp9  # noqa: E402
 from catalogue_equipment import add_equipment  # noqa: E402
 
 add_exp1(add, add_obj, add_ws, tray_icon, fit)
+add_exp9(add, add_obj, add_ws, tray_icon, fit)
 add_equipment(add, fit, pinwheel)
 
 from catalogue_later import add_later  # noqa: E402

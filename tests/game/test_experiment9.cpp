@@ -360,6 +360,7 @@ TEST_F(Experiment9Test, TheJugFillsTheBottleInFourSteps) {
     const double t0 = d.time() - 1.0 / 60;  // the release took one frame after the drop
     EXPECT_EQ(p.copy(E::kJug)->getPosition(), Vec2(720, 480));
     EXPECT_EQ(p.copy(E::kJug)->getZOrder(), 4);
+    EXPECT_EQ(p.copy(E::kJug)->getScaleY(), 1) << "the pulse ends at full size";
     EXPECT_EQ(e->panel->getZOrder(), 2);
     EXPECT_EQ(e->darkOverlay->getZOrder(), 2);
     const auto& kids = e->getChildren();
