@@ -265,9 +265,10 @@ void Experiment9::cut_with_blade(float) {
 
 // The cutter saws across the bottle and leaves; the bottom drops away.
 void Experiment9::cutter_in_use(float) {
-    cutter->runAction(Sequence::create({RotateTo::create(0, -60), Delay::create(0.2f), MoveTo::create(0.5f, at(602, 480)),
-                                        MoveTo::create(0.5f, at(520, 480)), Delay::create(0.5f),
-                                        RotateTo::create(0.5f, 0), MoveTo::create(0.5f, at(-5600, 480))}));
+    cutter->runAction(Sequence::create({RotateTo::create(0, -60), Delay::create(0.2f),
+                                        MoveTo::create(0.5f, at(602, 480)), MoveTo::create(0.5f, at(520, 480)),
+                                        Delay::create(0.5f), RotateTo::create(0.5f, 0),
+                                        MoveTo::create(0.5f, at(-5600, 480))}));
     closedBottle->setVisible(false);
     cutBottle->setVisible(true);
     cutBottom->setVisible(true);
@@ -562,8 +563,9 @@ void Experiment9::slideCard() {
     indicator->stopAllActions();
     touchOffFor(0.7f);
     narrate("exp_9_you'll observe that the water does not come out from the mesh.mp3");
-    indicator->runAction(
-        RepeatForever::create(Sequence::create({MoveTo::create(1.0f, at(359, 467)), MoveTo::create(1.0f, at(731, 467))})));
+    // The ring sweeps sideways: the bottle is to be moved that way next.
+    indicator->runAction(RepeatForever::create(
+        Sequence::create({MoveTo::create(1.0f, at(359, 467)), MoveTo::create(1.0f, at(731, 467))})));
     scheduleOnce(&Experiment9::bottle_move_method, 0.7f);
     scheduleOnce(&Experiment9::try_move_bottle, 3.7f);
     burstAt(m);

@@ -14,7 +14,7 @@ waterfall at (559, 215), stretched 1.2 in y, hangs from the upright end.
 """
 
 import icons as I
-from svgkit import clip, ell, g, line, path, place, rect, shine, stroke_path, tint, shade, lin
+from svgkit import clip, ell, g, lin, line, path, place, rect, shade, shine, stroke_path, tint
 
 WATER = I.WATER
 CAP = "#2fae4e"
@@ -170,7 +170,8 @@ def add_exp9(add, add_obj, add_ws, tray_icon, fit):
         add_obj("Exp9_Table_%d.png" % i, w, h, "table copy: %s" % what, make, pad=3)
         if i in (1, 6):
             add_ws("Exp9_TableButton_WS_%d.png" % i, w, h, "table copy held: %s on a warm glow" % what, make, pad=2)
-    add("exp_9_play_bottle.png", BW, BH, "clear plastic bottle, closed (its cap is a separate picture)", lambda: bottle9())
+    add("exp_9_play_bottle.png", BW, BH, "clear plastic bottle, closed (its cap is a separate picture)",
+        lambda: bottle9())
     add("exp_9play_bottle-top.png", BW, BH, "neck part of the cut bottle, open end at its lower half",
         lambda: bottle9("top"))
     add("exp_9_play_bottle-bottom.png", BW, BH, "cut-off bottom of the bottle", lambda: bottle9("bottom"))
@@ -187,7 +188,8 @@ def add_exp9(add, add_obj, add_ws, tray_icon, fit):
     add("exp_9_play_cart.png", 180, 110, "piece of card board lying flat, seen at a slant", card_board)
     add("exp_9_play_cutter.png", 120, 60, "yellow cutter, blade to the left",
         lambda: fit(I.cutter(), 120, 60, 2, flip=True))
-    for k, name in enumerate(["exp_9_play_water_anim1.png", "exp__play_water_anim2.png", "exp_9_play_water_anim3.png",
-                              "exp_9_play_water_anim4.png", "exp_9_play_water_anim5.png", "exp_9_play_water_anim6.png"], 1):
+    frames = ["exp_9_play_water_anim1.png", "exp__play_water_anim2.png", "exp_9_play_water_anim3.png",
+              "exp_9_play_water_anim4.png", "exp_9_play_water_anim5.png", "exp_9_play_water_anim6.png"]
+    for k, name in enumerate(frames, 1):
         add(name, JUG_W, JUG_H, "water jug tipping to the left to pour into the bottle, frame %d of 6" % k,
             lambda k=k: jug_frame(k))

@@ -95,19 +95,19 @@ public:
     }
     // Steps 1 to 5: the finger goes where the held thing meets its target.
     void bottle(bool miss = false) {
-        step(copy(E::kBottle)->getPosition(), Vec2(560, 450), miss, [this] { return e()->stepCounter == 2; });
+        step(E::kBottle, Vec2(560, 450), miss, [this] { return e()->stepCounter == 2; });
         d.advance(0.2);
     }
     void cut(bool miss = false) {
-        step(copy(E::kCutter)->getPosition(), Vec2(557, 407), miss, [this] { return e()->stepCounter == 3; });
+        step(E::kCutter, Vec2(557, 407), miss, [this] { return e()->stepCounter == 3; });
         d.advance(4.3);
     }
     void mesh(bool miss = false) {
-        step(copy(E::kMesh)->getPosition(), Vec2(559, 370), miss, [this] { return e()->meshOnBottle->isVisible(); });
+        step(E::kMesh, Vec2(559, 370), miss, [this] { return e()->meshOnBottle->isVisible(); });
         d.advance(0.3);
     }
     void band(bool miss = false) {
-        step(copy(E::kBand)->getPosition(), Vec2(559, 370), miss, [this] { return e()->bandOnBottle->isVisible(); });
+        step(E::kBand, Vec2(559, 370), miss, [this] { return e()->bandOnBottle->isVisible(); });
         d.advance(0.2);
     }
     void flip() {
@@ -116,12 +116,12 @@ public:
         d.advance(0.3);
     }
     void jug(bool miss = false) {
-        step(copy(E::kJug)->getPosition(), Vec2(670, 330), miss, [this] { return !e()->isTouchEnabled(); });
+        step(E::kJug, Vec2(670, 330), miss, [this] { return !e()->isTouchEnabled(); });
         d.advance(3.4);
         ASSERT_EQ(e()->stepCounter, 5);
     }
     void card(bool miss = false) {
-        step(copy(E::kCard)->getPosition(), Vec2(560, 380), miss, [this] { return e()->cardWaiting == 0; });
+        step(E::kCard, Vec2(560, 380), miss, [this] { return e()->cardWaiting == 0; });
         d.advance(0.8);
     }
     void upright() {
@@ -162,9 +162,26 @@ public:
     }
 
 private:
-    void step(const Vec2& from, const Vec2& to, bool miss, const std::function<bool()>& done) {
-        if (miss) missThenCarry(from, Vec2(from.x + 40, 40), to, done);  // down, away from every target
-        else carry(from, to, done);
+    // Table copy n taken to where the finger is at `to`; a miss first goes
+    // down, away from every target, and leaves the copy back on the table
+    // with nothing held and its stand-in gone.
+    void step(int n, const Vec2& to, bool miss, const std::function<bool()>& done) {
+        const Vec2 from = copy(n)->getPosition();
+        if (miss) {
+            d.drag(from, Vec2(from.x + 40, 40), 6);
+            EXPECT_FALSE(done()) << "copy " << n << " dropped nowhere";
+            EXPECT_EQ(e()->heldTool, 0);
+            EXPECT_TRUE(copy(n)->isVisible()) << "copy " << n << " is back";
+            EXPECT_EQ(copy(n)->getPosition(), from);
+            EXPECT_EQ(ring(), kParked);
+            EXPECT_EQ(copy(n)->getFileName(), "Exp9_Table_" + std::to_string(n) + ".png");
+            Sprite* carried = n == E::kBottle ? e()->closedBottle : n == E::kCutter ? e()->cutter
+                              : n == E::kCard                  ? e()->cardInHand
+                                                               : nullptr;
+            if (carried) EXPECT_FALSE(carried->isVisible()) << "what copy " << n << " stood for is gone";
+        }
+        carry(from, to, done);
+        EXPECT_TRUE(done()) << "copy " << n;
     }
     Driver& d;
 };
@@ -613,6 +630,7 @@ TEST(Experiment9NoGrowth, RoundsIntoTheSceneAndBackHoldNothingMore) {
         if (round == 3) third = holdings();
     }
     tenth = holdings();
+    EXPECT_EQ(RunningPhase, 9) << "Back records nothing";
     EXPECT_GT(third.objects, 0);
     EXPECT_LE(tenth.objects, third.objects);
     EXPECT_EQ(tenth.pictures, third.pictures);
