@@ -10,7 +10,6 @@
 
 #include "DesignSpace.h"
 #include "GameState.h"
-#include "ParticleSetup.h"
 #include "Playarea.h"
 
 using namespace eng;
@@ -601,35 +600,35 @@ void Experiment9::moveBottle() {
 
 // ---- touch end ---------------------------------------------------------------------------------------
 
-void Experiment9::sendBack(int copyNumber, float x, float y) {
+void Experiment9::sendBack(int copyNumber) {
     Sprite* copy = tableCopy(copyNumber);
-    copy->setPosition(at(x, y));
+    copy->setPosition(at(kCopyAt[copyNumber].x, kCopyAt[copyNumber].y));
     copy->setVisible(true);
     parkIndicator(kParked);
 }
 
 void Experiment9::returnBottle() {
     tableCopy(kBottle)->setTexture("Exp9_Table_1.png");
-    sendBack(kBottle, 937, 236);
+    sendBack(kBottle);
     closedBottle->setVisible(false);
 }
 
 void Experiment9::returnCutter() {
     cutter->setVisible(false);
-    sendBack(kCutter, 797, 153);
+    sendBack(kCutter);
 }
 
-void Experiment9::returnMesh() { sendBack(kMesh, 678, 156); }
+void Experiment9::returnMesh() { sendBack(kMesh); }
 
-void Experiment9::returnBand() { sendBack(kBand, 533, 159); }
+void Experiment9::returnBand() { sendBack(kBand); }
 
 void Experiment9::returnCard() {
-    sendBack(kCard, 196, 162);
+    sendBack(kCard);
     cardInHand->setVisible(false);
 }
 
 void Experiment9::returnJug() {
     tableCopy(kJug)->setTexture("Exp9_Table_6.png");
-    sendBack(kJug, 400, 206);
+    sendBack(kJug);
     reorderChild(tableCopy(kJug), 4);
 }

@@ -124,7 +124,7 @@ public:
 
 private:
     eng::Sprite* scaled(const std::string& file, float x, float y, int z, bool flipped = false);
-    void sendBack(int copy, float x, float y);
+    void sendBack(int copy);  // to its place on the table, shown; the indicator parked
     void fillTo(float percent);
     void showCutBottle(bool shown);
 };
