@@ -13,6 +13,7 @@
 #include "Experiment6.h"
 #include "Experiment7.h"
 #include "Experiment8.h"
+#include "Experiment9.h"
 #include "GameState.h"
 #include "GoogleAnalytics.h"
 #include "LevelScreen.h"
@@ -59,12 +60,10 @@ Scene* ConclusionScreen::experimentScene(int phase) {
         case 6: return Experiment6::scene();
         case 7: return Experiment7::scene();
         case 8: return Experiment8::scene();
+        case 9: return Experiment9::scene();
         case 10: return Experiment10::scene();
         case 11: return Experiment11::scene();
         case 12: return Experiment12::scene();
-        case 9:
-            log("Experiment %d is not playable yet", phase);
-            return nullptr;
         default:
             log("No experiment %d", phase);
             return nullptr;

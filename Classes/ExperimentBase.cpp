@@ -273,6 +273,20 @@ void ExperimentBase::swapSlots(std::initializer_list<int> shown, std::initialize
     for (int n : hidden) panel->slot(n)->setVisible(false);
 }
 
+void ExperimentBase::offerTools(std::initializer_list<int> slots, float firstDelay, float gap) {
+    float delay = firstDelay;
+    for (int n : slots) {
+        panel->AnimationPanelToolOut(delay, n);
+        delay += gap;
+    }
+}
+
+unsigned ExperimentBase::narrateOn(unsigned& channel, const std::string& file) {
+    if (channel != 0) AudioEngine::get()->stopEffect(channel);
+    channel = AudioEngine::get()->playEffect(file);
+    return channel;
+}
+
 void ExperimentBase::highlightLater(float delay, int n) {
     panel->StartAnimation(delay, n);
     panel->tool(n)->runAction(RotateTo::create(0.0001f, 0));
@@ -349,6 +363,7 @@ bool ExperimentBase::dropped(Drop drop, Node* held, const Vec2& target, float si
         case Drop::FingerMeetsIndicator:
             return indicator && fingerSquare(touchPoint, side).intersectsRect(indicator->boundingBox());
         case Drop::FingerMeetsBox: return box && fingerSquare(touchPoint, side).intersectsRect(box->boundingBox());
+        case Drop::BoxMeetsBox: return box && held->boundingBox().intersectsRect(box->boundingBox());
         case Drop::Own: break;  // the row's own test
     }
     return false;

@@ -67,6 +67,7 @@ struct Where {
 struct Follow {
     float right = 0, up = 0;
     bool withPickY = false;
+    int z = 0;  // draw order while carried; 0 leaves it
 };
 
 enum class Drop {
@@ -75,6 +76,7 @@ enum class Drop {
     FingerMeetsSquare,  // the finger square meets a square of the same side at the target
     FingerMeetsIndicator,  // the finger square meets the indicator's box
     FingerMeetsBox,     // the finger square meets the box of the row's `box`
+    BoxMeetsBox,        // the held sprite's box meets the box of the row's `box`
     Own,                // the row's own test (`passes`)
 };
 
@@ -101,7 +103,7 @@ struct DragRow {
     Where<E> target;             // the drop's target; empty: the indicator's place
     float side = 30;             // finger and target squares, design units
     void (E::*follows)(const eng::Vec2& touch) = nullptr;  // a follow of its own
-    Thing<E> box;                // Drop::FingerMeetsBox: whose box the finger square must meet
+    Thing<E> box;                // FingerMeetsBox, BoxMeetsBox: whose box takes the drop
     float targetSide = 0;        // FingerMeetsSquare: the target square's side, when not the finger's
     bool (E::*when)() const = nullptr;  // a further condition
     bool (E::*passes)() const = nullptr;  // the test of Drop::Own
@@ -192,6 +194,12 @@ public:
 
     // Slots shown and hidden when the panel offers its later tools.
     void swapSlots(std::initializer_list<int> shown, std::initializer_list<int> hidden);
+    // Slides out `slots` in the order given, the first after `firstDelay`,
+    // each next one `gap` later (offerFirstTools goes from the top down).
+    void offerTools(std::initializer_list<int> slots, float firstDelay = 0.2f, float gap = 0.5f);
+    // A second narration beside narrationId: stops the clip kept in
+    // `channel`, plays `file` and keeps its id there.
+    unsigned narrateOn(unsigned& channel, const std::string& file);
     // The delayed StartAnimation and a rotate-to 0 at once (0.0001 s): the
     // tool can be picked while it still waits, dim, for its highlight.
     void highlightLater(float delay, int n);
@@ -350,12 +358,14 @@ bool ExperimentBase::dragByRows(E& e, const std::vector<DragRow<E>>& rows) {
             reorderChild(held, *dragZ);
             held->stopAllActions();
         }
+        if (r.follow.z && held->getParent()) held->getParent()->reorderChild(held, r.follow.z);
         if (r.follows) (e.*r.follows)(touchPoint);
         else held->setPosition(followed(r.follow));
         const eng::Vec2 mark = r.indicator.at(e);
         parkIndicator(mark);
         const eng::Vec2 target = r.target.kind == Where<E>::kSame ? mark : r.target.at(e);
-        const eng::Node* box = r.drop == Drop::FingerMeetsBox ? r.box.of(e) : nullptr;
+        const bool boxed = r.drop == Drop::FingerMeetsBox || r.drop == Drop::BoxMeetsBox;
+        const eng::Node* box = boxed ? r.box.of(e) : nullptr;
         const bool hit = r.drop == Drop::Own ? r.passes && (e.*r.passes)()
                                              : dropped(r.drop, held, target, r.side, r.targetSide, box);
         if (hit) {

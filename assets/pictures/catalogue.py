@@ -512,6 +512,7 @@ from catalogue_exp5 import add_exp5  # noqa: E402
 from catalogue_exp6 import add_exp6  # noqa: E402
 from catalogue_exp7 import add_exp7  # noqa: E402
 from catalogue_exp8 import add_exp8  # noqa: E402
+from catalogue_exp9 import add_exp9  # noqa: E402
 from catalogue_exp10 import add_exp10  # noqa: E402
 from catalogue_exp11 import add_exp11  # noqa: E402
 from catalogue_later import add_later  # noqa: E402
@@ -524,5 +525,6 @@ add_exp5(add, add_obj, add_ws, tray_icon, fit)
 add_exp6(add, add_obj, tray_icon)
 add_exp7(add, add_obj, add_ws, tray_icon, fit)
 add_exp8(add, add_obj, add_ws, tray_icon, fit)
+add_exp9(add, add_obj, add_ws, tray_icon, fit)
 add_exp10(add, add_obj, add_ws, tray_icon, fit)
 add_exp11(add, add_obj, add_ws, tray_icon, fit)

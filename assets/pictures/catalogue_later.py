@@ -1,4 +1,4 @@
-"""Experiments 9 and 12: tools, table copies and the
+"""Experiments 12: tools, table copies and the
 scene sprites each experiment names. Sizes follow each scene's layout
 (the local points of children, the drop targets and the table places)."""
 
@@ -37,57 +37,6 @@ def jug_tip(k, n, size=200, stream=True):
     return s
 
 
-# ====================================================================== experiment 9
-
-def bottle9(part=None):
-    """144 x 360: no cap (the cap is its own sprite at local (72, 335)); cut
-    at local y 175 for the top and bottom pieces."""
-    w, h = 144, 360
-    cut = 175.0 / 352 * 150 if part else None
-    icon = I.bottle(60, 150, cut=cut, part=part or "all")
-    return place(icon, 4, 24, 136, 332)
-
-
-def waterfall(k):
-    w, h = 200, 250
-    s = ""
-    length = 40 + k * 35
-    for i in range(3):
-        x = 70 + i * 30
-        s += stroke_path("M%g 4 Q%g %g %g %g" % (x, x + (i - 1) * 10, length / 2, x + (i - 1) * 20, length), WATER, 10, op=0.8)
-    if k >= 4:
-        s += ell(100, 240, 40 + k * 8, 8, WATER, "none", 0, op=0.6)
-    return s
-
-
-def exp9(add, add_obj, add_ws, tray_icon, fit):
-    tools(add, add_obj, add_ws, tray_icon, "Exp9_Panel_%d.png", "Exp9_Table_%d.png", [
-        ("plastic bottle with a green cap", lambda: I.bottle(56, 150, cap="#2fae4e"), 64, 150), ("cutter", I.cutter, 90, 50),
-        ("piece of mesh", I.mesh, 70, 70), ("rubber band", I.rubber_band, 70, 50),
-        ("piece of card board", I.cardboard, 110, 70), ("water jug", I.jug, 110, 110)])
-    for i, (what, make, w, h) in ((1, ("plastic bottle with a green cap", lambda: I.bottle(56, 150, cap="#2fae4e"), 64, 150)),
-                                   (6, ("water jug", I.jug, 110, 110))):
-        add_ws("Exp9_TableButton_WS_%d.png" % i, w, h, "table copy held: %s on a warm glow" % what, make, pad=2)
-    add("exp_9_play_bottle.png", 144, 360, "clear plastic bottle, closed (its cap is a separate picture)", lambda: bottle9())
-    add("exp_9play_bottle-top.png", 144, 360, "neck part of the cut bottle (cut at the lower half)", lambda: bottle9("top"))
-    add("exp_9_play_bottle-bottom.png", 144, 360, "cut-off bottom of the bottle", lambda: bottle9("bottom"))
-    add("exp_9_play_green_cap.png", 50, 30, "green bottle cap", lambda: fit(I.bottle_cap(70, 40, "#2fae4e"), 50, 30, 1))
-    add("exp_9_water fill_part4.png", 110, 120, "water held inside the bottle", lambda: rect(4, 4, 102, 112, WATER, rx=14, stroke="none", sw=0, op=0.75) +
-        ell(55, 10, 48, 6, tint(WATER, 0.5), "none", 0))
-    add("exp_9_ruber-on-bottle.png", 130, 18, "orange rubber band around the bottle", lambda: rect(3, 3, 124, 12, "#ff8a1f", rx=6, sw=2.5))
-    add("exp_9_play_net-on-bottle.png", 130, 36, "piece of mesh over the bottle's cut end", lambda: fit(I.mesh(130, 36), 130, 36, 1))
-    for k in range(1, 7):
-        add("exp_9_final_waterfall_%d.png" % k, 200, 250, "water running out of the bottle through the mesh, frame %d of 6" % k,
-            lambda k=k: waterfall(k))
-    add("exp_9_playfall.png", 40, 150, "thin stream of water", lambda: stroke_path("M30 4 Q16 60 20 146", WATER, 12, op=0.85))
-    add_obj("exp_9_dumy_cutter.png", 100, 40, "outline of the cutter: where the cutter must go", I.cutter, pad=2)
-    add_obj("exp_9_play_cart.png", 180, 110, "piece of card board", I.cardboard, pad=2)
-    add_obj("exp_9_play_cutter.png", 120, 60, "yellow cutter", I.cutter, pad=2)
-    for k, name in enumerate(["exp_9_play_water_anim1.png", "exp__play_water_anim2.png", "exp_9_play_water_anim3.png",
-                              "exp_9_play_water_anim4.png", "exp_9_play_water_anim5.png", "exp_9_play_water_anim6.png"], 1):
-        add(name, 180, 180, "water jug tipping to pour into the bottle, frame %d of 6" % k, lambda k=k: jug_tip(k, 6, 180))
-
-
 # ====================================================================== experiment 12
 
 def bottle12(part, pushed=False):
@@ -123,5 +72,5 @@ def exp12(add, add_obj, add_ws, tray_icon, fit):
 
 
 def add_later(add, add_obj, add_ws, tray_icon, fit):
-    for f in (exp9, exp12):
+    for f in (exp12,):
         f(add, add_obj, add_ws, tray_icon, fit)

@@ -20,22 +20,25 @@
 
 namespace bbtest {
 
-// From launch to the experiment of `level` (1..10) in view; fails the test
-// where the road breaks.
-inline void playToLevel(Driver& d, int level) {
+// Launch to the level list, its slide-in finished, then turned to `page`.
+inline void toLevelPage(Driver& d, int page) {
     d.launch();
     d.advance(4.2);
     ASSERT_EQ(d.sceneName(), "MainScreen");
     d.tap(d.find<MainScreen>()->playButton());
     d.advance(7.1);
     ASSERT_EQ(d.sceneName(), "LevelScreen");
-    for (int page = 1; page < level; ++page) {
+    for (int k = 1; k < page; ++k) {
         d.drag(design(700, 409), design(400, 409), 6);
         d.advance(0.5);
     }
-    ASSERT_EQ(d.find<LevelScreen>()->scroller()->currentPage(), level);
+    ASSERT_EQ(d.find<LevelScreen>()->scroller()->currentPage(), page);
+}
+
+// From the level list at the level's page: its button, the equipment, the
+// instruction to its end, and the experiment numbered `phase` in view.
+inline void intoExperiment(Driver& d, int phase) {
     d.tap(design(512, 409));
-    const int phase = LevelScreen::experimentOfLevel(level);
     ASSERT_EQ(RunningPhase, phase);
     d.advance(1.1);
     ASSERT_EQ(d.sceneName(), "EquipmentScreen");
@@ -44,6 +47,13 @@ inline void playToLevel(Driver& d, int level) {
     ASSERT_EQ(d.sceneName(), "ConclusionScreen");
     d.advance(2.0 + ConclusionScreen::instructionTime(phase) + 1.7);
     ASSERT_EQ(d.sceneName(), "Experiment" + std::to_string(phase));
+}
+
+// From launch to the experiment of `level` (1..10) in view; fails the test
+// where the road breaks.
+inline void playToLevel(Driver& d, int level) {
+    ASSERT_NO_FATAL_FAILURE(toLevelPage(d, level));
+    ASSERT_NO_FATAL_FAILURE(intoExperiment(d, LevelScreen::experimentOfLevel(level)));
 }
 
 // The clips of `voices` that were played, in order; every sound played on

@@ -63,7 +63,7 @@ bool anyLockKeyWritten(const Driver& d) {
 }
 
 // The experiments built so far; the others leave the instruction standing.
-const std::set<int> kPlayable = {1, 3, 5, 6, 7, 8, 10, 11, 12};
+const std::set<int> kPlayable = {1, 3, 5, 6, 7, 8, 9, 10, 11, 12};
 
 TEST(InstructionScreen, TextNarrationAndTimingOfEveryExperiment) {
     for (const Phase& p : kPhases) {
