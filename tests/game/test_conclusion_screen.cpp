@@ -2,7 +2,6 @@
 // narrations, timings, the progress record and the Back key.
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,9 +61,6 @@ bool anyLockKeyWritten(const Driver& d) {
     return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return k.rfind("isLockedView", 0) == 0; });
 }
 
-// The experiments built so far; the others leave the instruction standing.
-const std::set<int> kPlayable = {1, 3, 5, 6, 7, 8, 9, 10, 11, 12};
-
 TEST(InstructionScreen, TextNarrationAndTimingOfEveryExperiment) {
     for (const Phase& p : kPhases) {
         SCOPED_TRACE("experiment " + std::to_string(p.phase));
@@ -95,12 +91,7 @@ TEST(InstructionScreen, TextNarrationAndTimingOfEveryExperiment) {
         d.advance(0.45);  // the panel left 1.45 s ago
         EXPECT_EQ(d.sceneName(), "ConclusionScreen");
         d.advance(0.2);
-        if (kPlayable.count(p.phase)) {
-            EXPECT_EQ(d.sceneName(), fmt("Experiment%d", p.phase));
-            continue;
-        }
-        EXPECT_EQ(d.sceneName(), "ConclusionScreen") << "an experiment that cannot be played leaves the screen standing";
-        EXPECT_TRUE(d.logged(fmt("Experiment %d is not playable yet", p.phase)));
+        EXPECT_EQ(d.sceneName(), fmt("Experiment%d", p.phase)) << "every level leads to its experiment";
     }
 }
 
