@@ -830,6 +830,8 @@ def render(name):
     x = recipe(seeded(name))
     want = n_of(seconds)
     x = (x + [0.0] * want)[:want]
+    # peak first, so the loudness pass only has a small step to make
+    # a rough level here; the encoding step sets the loudness of its kind
     x = normalize(x, 0.85) if kind == "music" else normalize(x, 0.8, 0.13)
     # a few ms of fade: loops meet the MP3 padding quietly, and one-shot
     # effects never start or stop on a step
