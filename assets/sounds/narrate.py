@@ -44,7 +44,7 @@ STEP_PACE_OF = {}
 
 # Other clips the screen moves on from after a fixed time: the warning
 # closes 5 s after Play (the next screen stops all effects), the title can be
-# tapped again after 3 s. Spoken faster only when they would not fit.
+# tapped again after 3 s. They must end within it.
 MUST_END_WITHIN = {
     "Kids should not perform these experiments without adult supervision-instuction.mp3": 5.0,
     "bright beaker playroom.mp3": 3.0,
@@ -167,18 +167,15 @@ def main():
             t = CONCLUSION_TIME[number]
             fit(args.espeak, texts[key], wav, min(minute / STEP_PACE, CONCLUSION_AIM * t),
                 minute / TEXT_FASTEST, CONCLUSION_MAX * t, name)
-    elif name in MUST_END_WITHIN:
-        limit = MUST_END_WITHIN[name]
-        seconds = speak(args.espeak, words_of(name), BASE_SPEED, wav)
-        if seconds > INSTRUCTION_AIM * limit:
-            fit(args.espeak, words_of(name), wav, INSTRUCTION_AIM * limit, 0.4 * limit,
-                INSTRUCTION_MAX * limit, name)
     else:
         text = words_of(name)
         minute = 60.0 * len(text.split())
         pace = STEP_PACE_OF.get(name, STEP_PACE)
         low, high = (minute / STEP_FASTEST, minute / STEP_SLOWEST) if pace == STEP_PACE else (0, 1e9)
-        fit(args.espeak, text, wav, minute / pace, low, high, name)
+        limit = MUST_END_WITHIN.get(name)
+        if limit:
+            high = min(high, INSTRUCTION_MAX * limit)
+        fit(args.espeak, text, wav, min(minute / pace, high), low, high, name)
 
     x, rate = loudness.read_wav(wav)
     loudness.encode(x, rate, loudness.VOICE, os.path.join(args.out_dir, name), args.lame, wav[:-4] + ".level")
