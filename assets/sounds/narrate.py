@@ -58,6 +58,9 @@ SPOKEN = {
     # the "tap" of Experiment 7 is the sticky tape over the hole
     "Exp_7_remove the tap .mp3": "remove the tape",
     "Exp_7_seal the hole of the botle with the tap .mp3": "seal the hole of the bottle with the tape",
+    # the scene moves on 3.5 s and 3.9 s after these: fewer words, the same pace
+    "exp_6_you can see that the clip gets attracted to the magnet .mp3": "look, the magnet pulls the clip!",
+    "exp_6_you'll observe that the kite is attracted to the magnet .mp3": "look, the magnet pulls the kite up!",
 }
 
 # Misspellings in clip names: the file keeps its name, the child hears the word.

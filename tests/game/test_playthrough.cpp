@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "LevelRoad.h"
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
 
@@ -261,16 +262,8 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
         kGently, kKeepDoing, kGently, kKeepDoing, kGently, kKeepDoing,
         "ConclusionSound1.mp3",
     };
-    const std::set<std::string> voices(expected.begin(), expected.end());
-    std::vector<std::string> heard;
-    bool missingSound = false;
-    for (const eng::AudioRecord& r : d.audio()) {
-        if (r.kind != eng::AudioRecord::EffectPlay && r.kind != eng::AudioRecord::MusicPlay) continue;
-        missingSound |= r.missing;
-        EXPECT_FALSE(r.missing) << r.file;
-        if (voices.count(r.file)) heard.push_back(r.file);
-    }
-    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(voicesHeard(d, expected), expected);
+    expectNoNarrationCutShort(d);
 
     // Nothing was missing on the way.
     for (const std::string& line : d.logLines()) {
@@ -279,7 +272,6 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
         EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;
     }
     EXPECT_EQ(empty, std::vector<std::string>()) << "sprites without a picture";
-    EXPECT_FALSE(missingSound);
 }
 
 }  // namespace
