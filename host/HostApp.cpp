@@ -295,7 +295,7 @@ void Host::apply(InputEvent ev) {
         case Kind::Cancel: d->queueTouch(Director::TouchKind::Cancel, ev.id, ev.x, ev.y); break;
         case Kind::Back: d->queueBack(); break;
         case Kind::Background:
-            // Once per transition: focus loss and minimising both arrive.
+            // Once per transition; a window's doubles never get here.
             if (background_) return;
             background_ = true;
 #if BB_HAVE_GAME
@@ -304,7 +304,8 @@ void Host::apply(InputEvent ev) {
             if (demo_) d->pause();
             break;
         case Kind::Foreground:
-            if (!background_) return;
+            // Every one, doubles too: the game's second return to the
+            // foreground in a row is its own case (resumeCallback).
             background_ = false;
 #if BB_HAVE_GAME
             if (!demo_) app_.applicationWillEnterForeground();

@@ -338,6 +338,21 @@ TEST_F(HostProgram, GameReplayOfARecordingGivesTheSameTrace) {
     EXPECT_EQ(traceLinesContaining(traceA, "\"method\":\"getInstance\"").size(), 1u) << "Back on the main screen";
 }
 
+// Two returns to the foreground in a row from a recording both reach the
+// game: the second calls resumeCallback on the host.
+TEST_F(HostProgram, EveryForegroundOfARecordingReachesTheGame) {
+    if (!host::gameLinked()) GTEST_SKIP() << "the game is not linked into this build";
+    writeFile(at("input.txt"), "at 3 background\n"
+                               "at 3.5 foreground\n"
+                               "at 4 foreground\n");
+    Result a = run({"--headless", "--seconds", "5", "--replay", at("input.txt"), "--trace", at("trace.jsonl"),
+                    "--settings", at("s.plist")});
+    ASSERT_EQ(a.code, 0) << a.err;
+    const std::string trace = readFile(at("trace.jsonl"));
+    EXPECT_EQ(traceLinesContaining(trace, "\"key\":\"isResumeOnLangChange\"").size(), 3u) << trace;
+    EXPECT_EQ(traceLinesContaining(trace, "\"method\":\"resumeCallback\"").size(), 1u) << trace;
+}
+
 TEST_F(HostProgram, RealWindowOpensDrawsAndClosesUnderAVirtualDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     const auto start = std::chrono::steady_clock::now();
