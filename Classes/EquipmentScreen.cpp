@@ -66,21 +66,9 @@ std::vector<const char*> EquipmentScreen::equipmentNames(int phase) {
     }
 }
 
-EquipmentScreen* EquipmentScreen::create() {
-    auto* layer = new EquipmentScreen();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+EquipmentScreen* EquipmentScreen::create() { return createAutoreleased<EquipmentScreen>(); }
 
-Scene* EquipmentScreen::scene() {
-    Scene* scene = Scene::create();
-    if (EquipmentScreen* layer = EquipmentScreen::create()) scene->addChild(layer);
-    return scene;
-}
+Scene* EquipmentScreen::scene() { return sceneWithLayer<EquipmentScreen>(); }
 
 bool EquipmentScreen::init() {
     if (!Layer::init()) return false;
