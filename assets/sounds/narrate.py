@@ -20,7 +20,7 @@ import wave
 import loudness
 
 VOICE = "en-us+f3"
-BASE_SPEED = 140          # words per minute: clear and a little slow
+BASE_SPEED = 140          # espeak-ng speed the fitting starts from (not words a minute)
 SLOWEST, FASTEST = 80, 190   # espeak-ng's own limits are 80..450
 
 # Seconds the instruction panel stays, and how long the conclusion narration
