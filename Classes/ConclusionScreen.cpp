@@ -70,21 +70,9 @@ Scene* ConclusionScreen::experimentScene(int phase) {
     }
 }
 
-ConclusionScreen* ConclusionScreen::create() {
-    auto* layer = new ConclusionScreen();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+ConclusionScreen* ConclusionScreen::create() { return createAutoreleased<ConclusionScreen>(); }
 
-Scene* ConclusionScreen::scene() {
-    Scene* scene = Scene::create();
-    if (ConclusionScreen* layer = ConclusionScreen::create()) scene->addChild(layer);
-    return scene;
-}
+Scene* ConclusionScreen::scene() { return sceneWithLayer<ConclusionScreen>(); }
 
 bool ConclusionScreen::init() {
     if (!Layer::init()) return false;

@@ -56,31 +56,19 @@ std::vector<const char*> EquipmentScreen::equipmentNames(int phase) {
         case 6: return {"Glue", "Magnet", "Paper", "Pin", "Thread", "Wooden Stand"};
         case 7:
             return {"Air Blower", "Balloon", "Bottle Cap", "Drill Machine", "Bottle",
-                    "Screw Driver", "Straw", "Tape", "Water Jug"};
+                    "Screwdriver", "Straw", "Tape", "Water Jug"};
         case 8: return {"Bowl", "Clay Boat", "Clay Lump", "Plucker", "Water"};
-        case 9: return {"Cart Board", "Cutter", "Piece of Mash", "Plastic Bottle", "Rubber Band", "Water Jug"};
-        case 10: return {"Active Dry Yeast", "Cap With Hole", "Hydrogen Paroxide", "Jar", "Lighter", "Pasta"};
-        case 11: return {"Candy Stick", "Fan", "Glue", "Paper Sheet", "Pin", "Scissor"};
+        case 9: return {"Cardboard", "Cutter", "Piece of Mesh", "Plastic Bottle", "Rubber Band", "Water Jug"};
+        case 10: return {"Active Dry Yeast", "Cap With Hole", "Hydrogen Peroxide", "Jar", "Lighter", "Pasta"};
+        case 11: return {"Candy Stick", "Fan", "Glue", "Paper Sheet", "Pin", "Scissors"};
         case 12: return {"Bottle Cap", "Dropper", "Bottle", "Water Bowl"};
         default: return {};
     }
 }
 
-EquipmentScreen* EquipmentScreen::create() {
-    auto* layer = new EquipmentScreen();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+EquipmentScreen* EquipmentScreen::create() { return createAutoreleased<EquipmentScreen>(); }
 
-Scene* EquipmentScreen::scene() {
-    Scene* scene = Scene::create();
-    if (EquipmentScreen* layer = EquipmentScreen::create()) scene->addChild(layer);
-    return scene;
-}
+Scene* EquipmentScreen::scene() { return sceneWithLayer<EquipmentScreen>(); }
 
 bool EquipmentScreen::init() {
     if (!Layer::init()) return false;
@@ -97,7 +85,7 @@ bool EquipmentScreen::init() {
     windowStretch(background_);
     addChild(background_);
 
-    heading_ = Label::create("Equipments we used in this experiment", "Cambria", 30);
+    heading_ = Label::create("Equipment we used in this experiment", "Cambria", 30);
     windowStretch(heading_);
     heading_->setPosition(designPoint(506.97f, 691.39f));
     heading_->setColor(Color3B(74, 4, 3));

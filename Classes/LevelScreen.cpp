@@ -25,15 +25,7 @@ constexpr int kExperimentOfLevel[LevelScreen::kLevelCount] = {1, 3, 5, 6, 7, 8, 
 double unitRandom() { return Random::get()->next32() / 4294967296.0; }
 }  // namespace
 
-LevelScreen* LevelScreen::create() {
-    auto* layer = new LevelScreen();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+LevelScreen* LevelScreen::create() { return createAutoreleased<LevelScreen>(); }
 
 void LevelScreen::fadeIn() {
     Director* director = Director::get();
@@ -41,11 +33,7 @@ void LevelScreen::fadeIn() {
     director->replaceSceneWithFade(scene(), 1.0f);
 }
 
-Scene* LevelScreen::scene() {
-    Scene* scene = Scene::create();
-    if (LevelScreen* layer = LevelScreen::create()) scene->addChild(layer);
-    return scene;
-}
+Scene* LevelScreen::scene() { return sceneWithLayer<LevelScreen>(); }
 
 int LevelScreen::experimentOfLevel(int level) {
     return (level >= 1 && level <= kLevelCount) ? kExperimentOfLevel[level - 1] : 0;

@@ -28,21 +28,9 @@ std::vector<Action*> bounceSteps() {
 }
 }  // namespace
 
-MainScreen* MainScreen::create() {
-    auto* layer = new MainScreen();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+MainScreen* MainScreen::create() { return createAutoreleased<MainScreen>(); }
 
-Scene* MainScreen::scene() {
-    Scene* scene = Scene::create();
-    if (MainScreen* layer = MainScreen::create()) scene->addChild(layer);
-    return scene;
-}
+Scene* MainScreen::scene() { return sceneWithLayer<MainScreen>(); }
 
 const char* MainScreen::titlePicture(int languageId) {
     switch (languageId) {

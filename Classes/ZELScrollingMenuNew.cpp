@@ -27,6 +27,7 @@ bool ZELScrollingMenuNew::inCentre(const Vec2& p) {
 bool ZELScrollingMenuNew::onTouchBegan(Touch* touch) {
     touchPoint_ = touch->getLocation();
     beginX_ = touchPoint_.x;
+    moved_ = false;
     if (!canClaim()) return false;
     MenuItem* item = itemForTouch(touch);
     if (!item) return false;
@@ -39,6 +40,7 @@ bool ZELScrollingMenuNew::onTouchBegan(Touch* touch) {
 void ZELScrollingMenuNew::onTouchMoved(Touch* touch) {
     touchPoint_ = touch->getLocation();
     lastMoveX_ = touchPoint_.x;
+    moved_ = true;
     MenuItem* item = itemForTouch(touch);
     if (item != selectedItem_) {
         if (selectedItem_) selectedItem_->unselected();
@@ -58,7 +60,9 @@ void ZELScrollingMenuNew::onTouchEnded(Touch* touch) {
     item->unselected();
 
     bool press = false;
-    if (lastMoveX_ > beginX_) {
+    if (!moved_) {
+        press = (beginX_ - endX_ < kTapSlack || endX_ == beginX_) && inCentre(endPoint_);
+    } else if (lastMoveX_ > beginX_) {
         press = endX_ - beginX_ < kTapSlack && inCentre(endPoint_);
     } else if (lastMoveX_ < beginX_) {
         press = (beginX_ - endX_ < kTapSlack || endX_ == beginX_) && inCentre(endPoint_);

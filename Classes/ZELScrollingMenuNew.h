@@ -20,9 +20,10 @@ public:
 
 private:
     float beginX_ = 0;
-    // Not reset at begin: a touch without a move is judged against the last
-    // move of the touch before it.
     float lastMoveX_ = 0;
+    // Each touch starts with no move: one without any is judged by the
+    // centre rectangle, never by an earlier touch's last move.
+    bool moved_ = false;
     eng::Vec2 endPoint_;
     float endX_ = 0;
     eng::Size winSize_;

@@ -31,17 +31,11 @@
 #include "host/InputScript.h"
 #include "host/WindowInput.h"
 
-#if BB_HAVE_GAME
 #include "AndroidJNI.h"
 #include "AppDelegate.h"
-#endif
-#if BB_HAVE_ANALYTICS
 #include "GoogleAnalytics.h"
-#endif
 
 namespace host {
-
-bool gameLinked() { return BB_HAVE_GAME != 0; }
 
 namespace {
 
@@ -119,9 +113,7 @@ private:
     std::unique_ptr<eng::SdlRenderer> renderer_;
     eng::DrawList list_;
     std::unique_ptr<DesktopBridge> bridge_;
-#if BB_HAVE_GAME
     AppDelegate app_;
-#endif
     std::unique_ptr<WindowInput> input_;
     std::string stdinBuffer_;
     bool stdinOpen_ = false;
@@ -147,7 +139,7 @@ int Host::prepare() {
     else if (script_.hasSeed) seed_ = script_.seed;
     else seed_ = static_cast<uint64_t>(time(nullptr)) ^ (SDL_GetPerformanceCounter() << 16);
 
-    demo_ = opt_.demo || !gameLinked();
+    demo_ = opt_.demo;
 
     const AssetFolder assets = chooseAssetFolder(opt_.assets, getenv("BB_ASSETS"), programFolder());
     const std::string assetError = checkAssetFolder(assets);
@@ -257,24 +249,17 @@ void Host::launch() {
     if (!audio) audio = eng::makeSilentAudioDevice();
     eng::AudioEngine::get()->setDevice(std::move(audio));
 
-#if BB_HAVE_ANALYTICS
     if (opt_.endpointGiven) GoogleAnalytics::setEndpoint(opt_.endpoint);
-#else
-    if (opt_.endpointGiven) eng::log("analytics: not linked in this build; --analytics-endpoint ignored");
-#endif
 
     bridge_ = std::make_unique<DesktopBridge>(!opt_.headless);
     HostBridge::set(bridge_.get());
 
     if (demo_) {
-        if (!opt_.demo) eng::log("host: the game is not linked in this build; showing the engine demo");
         d->setDesignResolution(1024, 768);
         d->setAnimationInterval(kFrameSeconds);
         d->runWithScene(makeDemoScene());
     } else {
-#if BB_HAVE_GAME
         app_.applicationDidFinishLaunching();
-#endif
     }
 }
 
@@ -283,11 +268,9 @@ void Host::deliverHostMessage(const std::string& method, const std::string& arg)
         demoHostMessage(method, arg);
         return;
     }
-#if BB_HAVE_GAME
     if (method == "ScaleMyView") AndroidJNI::ScaleMyView(arg);
     else if (method == "isAdColonyAdAvailable") AndroidJNI::isAdColonyAdAvailable();
     else if (method == "AdColonyVideoShown") AndroidJNI::AdColonyVideoShown();
-#endif
 }
 
 void Host::apply(InputEvent ev) {
@@ -299,20 +282,17 @@ void Host::apply(InputEvent ev) {
         case Kind::Cancel: d->queueTouch(Director::TouchKind::Cancel, ev.id, ev.x, ev.y); break;
         case Kind::Back: d->queueBack(); break;
         case Kind::Background:
-            // Once per transition: focus loss and minimising both arrive.
+            // Once per transition; a window's doubles never get here.
             if (background_) return;
             background_ = true;
-#if BB_HAVE_GAME
             if (!demo_) app_.applicationDidEnterBackground();
-#endif
             if (demo_) d->pause();
             break;
         case Kind::Foreground:
-            if (!background_) return;
+            // Every one, doubles too: the game's second return to the
+            // foreground in a row is its own case (resumeCallback).
             background_ = false;
-#if BB_HAVE_GAME
             if (!demo_) app_.applicationWillEnterForeground();
-#endif
             if (demo_) d->resume();
             break;
         case Kind::Host: {

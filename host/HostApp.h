@@ -10,7 +10,4 @@ namespace host {
 // failure during the run, 2 bad input before it started).
 int runHost(const Options& options);
 
-// True when the game's application object is linked in.
-bool gameLinked();
-
 }  // namespace host

@@ -21,11 +21,17 @@ void WindowInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = Kind::Background; out.push_back(e); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = Kind::Background; break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = Kind::Foreground; out.push_back(e); break;
-                default: break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = Kind::Foreground; break;
+                default: return;
             }
+            // One leaving or return of the window sends two of these (focus
+            // and minimise): one transition each, the copy dropped here, so
+            // the host can pass every foreground it is given to the game.
+            if (lastWindowState_ == static_cast<int>(e.kind)) break;
+            lastWindowState_ = static_cast<int>(e.kind);
+            out.push_back(e);
             break;
         case SDL_KEYDOWN: {
             if (ev.key.repeat) break;

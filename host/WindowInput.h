@@ -32,6 +32,7 @@ private:
     bool mouseDown_ = false;
     bool quit_ = false;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
+    int lastWindowState_ = -1;  // the Kind of the last background or foreground sent
 };
 
 }  // namespace host

@@ -1,12 +1,16 @@
 // Bright Beaker Playroom on the desktop.
 #include <chrono>
 #include <cstdio>
+#include <string>
 
+#include "host/DesktopBridge.h"
 #include "host/HostApp.h"
 #include "host/Options.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();  // before anything else, for the start-up time
+    // A message box of the running game, in a process of its own.
+    if (argc == 4 && std::string(argv[1]) == "--message-box") return host::showMessageBoxProcess(argv[2], argv[3]);
     host::Options options;
     const std::string error = host::parseOptions(argc, argv, options);
     if (!error.empty()) {

@@ -355,6 +355,9 @@ add("Warning-popup-Blank.png", 600, 380, "cream popup card with an orange rim, a
 
 
 def conclusion_panel():
+    # The board fills the top 560 px; below it the picture is clear. The
+    # panel flies up by the picture's height, and with 200 px more of it
+    # the whole board leaves the view, bob included.
     w, h = 760, 560
     s = line(150, 0, 190, 70, "#8a5428", 8) + line(w - 150, 0, w - 190, 70, "#8a5428", 8)
     s += rect(10, 62, w - 20, h - 70, "#3d220e", rx=36, stroke="none", sw=0, op=0.4)
@@ -370,7 +373,7 @@ def conclusion_panel():
     return s
 
 
-add("Conclusion-Panel.png", 760, 560, "dark wooden board with a light rim, hung on two ropes, a little beaker and stars at the top; room for the text", conclusion_panel)
+add("Conclusion-Panel.png", 760, 760, "dark wooden board with a light rim, hung on two ropes, a little beaker and stars at the top; room for the text; the bottom 200 px clear", conclusion_panel)
 
 # ====================================================================== tool panel
 

@@ -7,7 +7,8 @@ NAME is the clip's file name; it also says what the clip speaks: the
 experiment prefix ("Exp_1_", "exp2 ", ...) and the ending are dropped and the
 rest is read aloud. "Instruction%d.mp3" and "ConclusionSound%d.mp3" speak the
 English panel texts instead, at a speed chosen so the clip fits the time the
-panel stays on screen.
+panel stays on screen. Step clips are read at about 130 words a minute, the
+pace a five-year-old follows. Every clip is brought to the voice's loudness.
 """
 import argparse
 import os
@@ -16,23 +17,34 @@ import subprocess
 import sys
 import wave
 
+import loudness
+
 VOICE = "en-us+f3"
-BASE_SPEED = 140          # words per minute: clear and a little slow
-SLOWEST, FASTEST = 95, 190
+BASE_SPEED = 140          # espeak-ng speed the fitting starts from (not words a minute)
+SLOWEST, FASTEST = 80, 190   # espeak-ng's own limits are 80..450
 
 # Seconds the instruction panel stays, and how long the conclusion narration
 # runs before the menu music replaces it; keyed by experiment number.
 INSTRUCTION_TIME = {1: 4, 3: 5, 5: 5, 6: 5, 7: 4, 8: 6, 9: 5, 10: 7, 11: 4, 12: 6}
 CONCLUSION_TIME = {1: 14, 3: 29, 5: 23, 6: 18, 7: 24, 8: 33, 9: 22, 10: 35, 11: 13, 12: 27}
 
-# Instruction clips aim at 85 % of the panel time and must end before it; a
-# conclusion aims just under its time, so the music change never cuts it off.
+# Panel texts are read at the step clips' pace where their time allows; an
+# instruction clip aims at no more than 85 % of the panel time and must end
+# before it; a conclusion must end before the music change would cut it off.
+# A text too long for its time at TEXT_FASTEST fails the build.
 INSTRUCTION_AIM, INSTRUCTION_MAX = 0.85, 0.97
-CONCLUSION_AIM, CONCLUSION_MIN, CONCLUSION_MAX = 0.93, 0.85, 0.99
+CONCLUSION_AIM, CONCLUSION_MAX = 0.93, 0.99
+TEXT_FASTEST = 150
+
+# Step clips: words a minute over the clip's whole length.
+STEP_PACE, STEP_SLOWEST, STEP_FASTEST = 130, 120, 140
+# Step clips the scene stops, by its next narration, before a reading at
+# STEP_PACE would end: their own pace, so they are heard to the end.
+STEP_PACE_OF = {}
 
 # Other clips the screen moves on from after a fixed time: the warning
 # closes 5 s after Play (the next screen stops all effects), the title can be
-# tapped again after 3 s. Spoken faster only when they would not fit.
+# tapped again after 3 s. They must end within it.
 MUST_END_WITHIN = {
     "Kids should not perform these experiments without adult supervision-instuction.mp3": 5.0,
     "bright beaker playroom.mp3": 3.0,
@@ -46,6 +58,9 @@ SPOKEN = {
     # the "tap" of Experiment 7 is the sticky tape over the hole
     "Exp_7_remove the tap .mp3": "remove the tape",
     "Exp_7_seal the hole of the botle with the tap .mp3": "seal the hole of the bottle with the tape",
+    # the scene moves on 3.5 s and 3.9 s after these: fewer words, the same pace
+    "exp_6_you can see that the clip gets attracted to the magnet .mp3": "look, the magnet pulls the clip!",
+    "exp_6_you'll observe that the kite is attracted to the magnet .mp3": "look, the magnet pulls the kite up!",
 }
 
 # Misspellings in clip names: the file keeps its name, the child hears the word.
@@ -88,8 +103,9 @@ def wav_seconds(path):
         return w.getnframes() / float(w.getframerate())
 
 
-def speak(espeak, text, speed, wav):
-    subprocess.run([espeak, "-v", VOICE, "-s", str(int(round(speed))), "-w", wav, text],
+def speak(espeak, text, speed, wav, gap=0):
+    """GAP: extra pause between words, in 10 ms units."""
+    subprocess.run([espeak, "-v", VOICE, "-s", str(int(round(speed))), "-g", str(int(gap)), "-w", wav, text],
                    check=True, stdout=subprocess.DEVNULL)
     return wav_seconds(wav)
 
@@ -99,14 +115,22 @@ def fit(espeak, text, wav, aim, low, high, what):
 
     Speech time is close to inversely proportional to the speed, so each pass
     rescales the speed by measured / wanted; three passes land within a few
-    per cent."""
-    speed = BASE_SPEED
+    per cent. Where the slowest speed is still too quick (long sentences:
+    espeak-ng's speed is not words a minute), pauses between words make up
+    the rest."""
+    speed, gap = BASE_SPEED, 0
     seconds = speak(espeak, text, speed, wav)
     for _ in range(4):
         if abs(seconds - aim) <= 0.03 * aim:
             break
         speed = min(FASTEST, max(SLOWEST, speed * seconds / aim))
         seconds = speak(espeak, text, speed, wav)
+    gaps = max(1, len(text.split()) - 1)
+    for _ in range(3):
+        if seconds >= 0.97 * aim or speed > SLOWEST:
+            break
+        gap += max(1, int(round((aim - seconds) / gaps / 0.01)))
+        seconds = speak(espeak, text, speed, wav, gap)
     if not low <= seconds <= high:
         sys.exit("%s: %.2f s at speed %d, wanted %.2f..%.2f s: change the text length in "
                  "assets/data/texts.tsv" % (what, seconds, speed, low, high))
@@ -136,23 +160,28 @@ def main():
         key = ("View%d" if instruction else "Conclusion - %d") % number
         if key not in texts:
             sys.exit("%s: no text %r in %s" % (name, key, args.texts))
+        # at a child's pace, faster only where the time asks for it
+        minute = 60.0 * len(texts[key].split())
         if instruction:
             t = INSTRUCTION_TIME[number]
-            fit(args.espeak, texts[key], wav, INSTRUCTION_AIM * t, 0.4 * t, INSTRUCTION_MAX * t, name)
+            fit(args.espeak, texts[key], wav, min(minute / STEP_PACE, INSTRUCTION_AIM * t),
+                minute / TEXT_FASTEST, INSTRUCTION_MAX * t, name)
         else:
             t = CONCLUSION_TIME[number]
-            fit(args.espeak, texts[key], wav, CONCLUSION_AIM * t, CONCLUSION_MIN * t,
-                CONCLUSION_MAX * t, name)
+            fit(args.espeak, texts[key], wav, min(minute / STEP_PACE, CONCLUSION_AIM * t),
+                minute / TEXT_FASTEST, CONCLUSION_MAX * t, name)
     else:
-        seconds = speak(args.espeak, words_of(name), BASE_SPEED, wav)
+        text = words_of(name)
+        minute = 60.0 * len(text.split())
+        pace = STEP_PACE_OF.get(name, STEP_PACE)
+        low, high = (minute / STEP_FASTEST, minute / STEP_SLOWEST) if pace == STEP_PACE else (0, 1e9)
         limit = MUST_END_WITHIN.get(name)
-        if limit and seconds > INSTRUCTION_AIM * limit:
-            fit(args.espeak, words_of(name), wav, INSTRUCTION_AIM * limit, 0.4 * limit,
-                INSTRUCTION_MAX * limit, name)
+        if limit:
+            high = min(high, INSTRUCTION_MAX * limit)
+        fit(args.espeak, text, wav, min(minute / pace, high), low, high, name)
 
-    out = os.path.join(args.out_dir, name)
-    subprocess.run([args.lame, "--quiet", "-V", "4", wav, out + ".tmp"], check=True)
-    os.replace(out + ".tmp", out)
+    x, rate = loudness.read_wav(wav)
+    loudness.encode(x, rate, loudness.VOICE, os.path.join(args.out_dir, name), args.lame, wav[:-4] + ".level")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 # Every sound of the game, one build rule per file, so only what changed is
 # rebuilt and make -j spreads the work. The list is the sound manifest: a row
 # of kind "narration" is spoken with espeak-ng, every other row comes from
-# our synthesizer; both are encoded to MP3 with lame.
+# our synthesizer; both are encoded to MP3 with lame at the loudness of their
+# kind (loudness.py).
 
 set(BB_SOUNDS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(BB_SOUND_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/../manifest/sounds.tsv)
@@ -50,7 +51,7 @@ foreach(row IN LISTS bb_sound_rows)
 
   set(out "${BB_ASSET_DIR}/${name}")
   if(kind STREQUAL "narration")
-    set(deps ${BB_SOUNDS_DIR}/narrate.py)
+    set(deps ${BB_SOUNDS_DIR}/narrate.py ${BB_SOUNDS_DIR}/loudness.py)
     if(name MATCHES "^(Instruction|ConclusionSound)[0-9]+\\.mp3$")
       list(APPEND deps ${BB_TEXTS})
     endif()
@@ -64,9 +65,9 @@ foreach(row IN LISTS bb_sound_rows)
     string(REGEX REPLACE "\\.mp3$" ".wav" wav "${BB_SOUND_WAV_DIR}/${name}")
     add_custom_command(OUTPUT "${out}"
       COMMAND ${BB_PYTHON3} ${BB_SOUNDS_DIR}/synth.py "${name}" "${wav}"
-      COMMAND ${BB_LAME} --quiet -V 4 "${wav}" "${out}.tmp"
-      COMMAND ${CMAKE_COMMAND} -E rename "${out}.tmp" "${out}"
-      DEPENDS ${BB_SOUNDS_DIR}/synth.py
+      COMMAND ${BB_PYTHON3} ${BB_SOUNDS_DIR}/loudness.py encode "${name}" "${kind}" "${wav}" "${out}"
+              --lame ${BB_LAME}
+      DEPENDS ${BB_SOUNDS_DIR}/synth.py ${BB_SOUNDS_DIR}/loudness.py
       COMMENT "Synthesizing ${name}"
       VERBATIM)
   endif()

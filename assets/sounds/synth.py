@@ -550,6 +550,14 @@ def yeast_scoop(rng):
     return s
 
 
+def pour_short(rng, seconds=0.75):
+    """One short pour: step 9 of Experiment 1 plays it where a voice would
+    go, and the next voice follows 0.8 s later."""
+    out = [0.6 * v for v in lowpass(noise(seconds, rng), 1700)]
+    mix(out, bubbles(seconds, rng, 18, 350, 1000, 0.04), gain=0.8)
+    return mul(out, shape_env(seconds, [(0, 0), (0.06, 1.0), (0.5, 0.9), (seconds, 0)]))
+
+
 def pour_loop(rng, stream_fc=2000, bubble_rate=25, lo=400, hi=1200, seconds=2.5):
     def build(sec):
         stream = lowpass(noise(sec, rng), stream_fc)
@@ -816,6 +824,7 @@ SOUNDS = {
     "exp_9_bottle open.mp3": ("effect", 0.5, bottle_open),
     "exp_9_water out of bottle.mp3": ("effect", 2.5, water_gush),
     "exp_9_water pour in bottle.mp3": ("loop", 2.0, lambda r: pour_loop(r, 2200, 22, 450, 1300, 2.0)),
+    "Exp_1_water pour in bowl.mp3": ("effect", 0.75, pour_short),
     "water pour in bowl.mp3": ("loop", 2.0, lambda r: pour_loop(r, 1700, 18, 350, 1000, 2.0)),
     "fan sound.mp3": ("loop", 2.0, fan_loop),
     "paper fan sound.mp3": ("loop", 1.0, paper_flutter_loop),
@@ -830,6 +839,8 @@ def render(name):
     x = recipe(seeded(name))
     want = n_of(seconds)
     x = (x + [0.0] * want)[:want]
+    # peak first, so the loudness pass only has a small step to make
+    # a rough level here; the encoding step sets the loudness of its kind
     x = normalize(x, 0.85) if kind == "music" else normalize(x, 0.8, 0.13)
     # a few ms of fade: loops meet the MP3 padding quietly, and one-shot
     # effects never start or stop on a step

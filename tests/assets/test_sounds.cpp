@@ -1,6 +1,7 @@
 // The built sounds: every one the manifest lists is a real MP3 that the
-// mixer the game uses decodes to something audible, and the clips whose
-// timing the screens depend on have the right length.
+// mixer the game uses decodes to something audible, the clips whose timing
+// the screens depend on have the right length, the voice speaks at a child's
+// pace, and the mix puts the voice above everything else.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -86,6 +87,84 @@ struct Pcm {
         return to > from ? std::sqrt(s / double(to - from)) : 0.0;
     }
 };
+
+// Words of a text, as a reader counts them.
+int wordsIn(const std::string& text) {
+    std::istringstream s(text);
+    int n = 0;
+    for (std::string w; s >> w;) ++n;
+    return n;
+}
+
+// The panel texts, by key, from the table they are built from.
+std::map<std::string, std::string> panelTexts() {
+    std::map<std::string, std::string> texts;
+    std::ifstream in(std::string(BB_SOURCE_DIR) + "/assets/data/texts.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+        texts[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return texts;
+}
+
+// What a step clip says, from its manifest row (says "..."); "" for others.
+std::string saidBy(const Row& r) {
+    static const std::regex says(R"re(^says "(.*)"$)re");
+    std::smatch m;
+    return r.kind == "narration" && std::regex_match(r.what, m, says) ? std::string(m[1]) : std::string();
+}
+
+// One second-order section, direct form I.
+struct Biquad {
+    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double operator()(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        return y;
+    }
+};
+
+// Integrated loudness of a mono clip, LUFS, the ITU-R BS.1770 way:
+// K-weighting, 400 ms blocks every 100 ms, gates at -70 LUFS and 10 LU under
+// the ungated mean. A clip shorter than a block is one block.
+double integratedLoudness(const Pcm& p) {
+    const double pi = std::acos(-1.0), fs = p.rate;
+    double k = std::tan(pi * 1681.974450955533 / fs), q = 0.7071752369554196;
+    const double vh = std::pow(10.0, 3.999843853973347 / 20), vb = std::pow(vh, 0.4996667741545416);
+    double a0 = 1 + k / q + k * k;
+    Biquad shelf{(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+                 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+    k = std::tan(pi * 38.13547087602444 / fs), q = 0.5003270373238773, a0 = 1 + k / q + k * k;
+    Biquad highPass{1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+    std::vector<double> prefix{0};
+    for (float v : p.x) {
+        const double y = highPass(shelf(v));
+        prefix.push_back(prefix.back() + y * y);
+    }
+    const size_t n = p.x.size(), block = size_t(std::lround(0.4 * fs)), hop = size_t(std::lround(0.1 * fs));
+    std::vector<double> powers;
+    if (n <= block) {
+        if (n) powers.push_back(prefix[n] / double(n));
+    } else {
+        for (size_t i = 0; i + block <= n; i += hop) powers.push_back((prefix[i + block] - prefix[i]) / double(block));
+    }
+    auto lufs = [](double power) { return power > 0 ? -0.691 + 10 * std::log10(power) : -HUGE_VAL; };
+    auto gatedMean = [&](double gate) {
+        double sum = 0;
+        int count = 0;
+        for (double w : powers)
+            if (lufs(w) > gate) sum += w, ++count;
+        return count ? sum / count : 0.0;
+    };
+    return lufs(gatedMean(lufs(gatedMean(-70)) - 10));
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 class Sounds : public ::testing::Test {
 protected:
@@ -208,32 +287,79 @@ TEST_F(Sounds, EverySoundIsAnAudibleMp3) {
     }
 }
 
-// The instruction narration starts 2 s after the panel appears and the panel
-// leaves after the instruction time, so the clip must end within that time.
-TEST_F(Sounds, InstructionClipsFitTheirInstructionTime) {
-    const std::map<int, double> time = {{1, 4}, {3, 5}, {5, 5}, {6, 5}, {7, 4},
-                                        {8, 6}, {9, 5}, {10, 7}, {11, 4}, {12, 6}};
-    for (auto [n, t] : time) {
-        std::string file = format("Instruction%d.mp3", n);
-        SCOPED_TRACE(file);
-        Pcm p = mustDecode(file);
-        EXPECT_LE(p.seconds(), t);
-        EXPECT_GE(p.seconds(), 0.5 * t) << "too short to be the whole text";
+// The panel narrations: an instruction starts 2 s after the panel appears
+// and must end before the panel leaves after the instruction time; a
+// conclusion plays as music until the menu music replaces it after the
+// conclusion time. Both are whole readings of their text, at a pace a
+// five-year-old follows.
+TEST_F(Sounds, PanelClipsFitTheirTimesAtAChildsPace) {
+    struct Case { const char* clip; const char* key; std::map<int, double> time; };
+    const Case cases[] = {
+        {"Instruction%d.mp3", "View%d",
+         {{1, 4}, {3, 5}, {5, 5}, {6, 5}, {7, 4}, {8, 6}, {9, 5}, {10, 7}, {11, 4}, {12, 6}}},
+        {"ConclusionSound%d.mp3", "Conclusion - %d",
+         {{1, 14}, {3, 29}, {5, 23}, {6, 18}, {7, 24}, {8, 33}, {9, 22}, {10, 35}, {11, 13}, {12, 27}}},
+    };
+    const auto texts = panelTexts();
+    for (const Case& c : cases) {
+        for (auto [n, t] : c.time) {
+            const std::string file = format(c.clip, n);
+            SCOPED_TRACE(file);
+            ASSERT_TRUE(texts.count(format(c.key, n)));
+            const Pcm p = mustDecode(file);
+            EXPECT_LE(p.seconds(), t);
+            const double pace = 60.0 * wordsIn(texts.at(format(c.key, n))) / p.seconds();
+            EXPECT_GE(pace, 110) << "slower than a reading of the text: is it all there?";
+            EXPECT_LE(pace, 150);
+        }
     }
 }
 
-// The conclusion narration plays as music until the menu music replaces it
-// after the conclusion time: it should fill about that time and not be cut.
-TEST_F(Sounds, ConclusionClipsLastAboutTheirConclusionTime) {
-    const std::map<int, double> time = {{1, 14}, {3, 29}, {5, 23}, {6, 18}, {7, 24},
-                                        {8, 33}, {9, 22}, {10, 35}, {11, 13}, {12, 27}};
-    for (auto [n, t] : time) {
-        std::string file = format("ConclusionSound%d.mp3", n);
-        SCOPED_TRACE(file);
-        Pcm p = mustDecode(file);
-        EXPECT_GE(p.seconds(), 0.85 * t);
-        EXPECT_LE(p.seconds(), t);
+// Step clips are read at 120 to 140 words a minute (the decoded clip carries
+// about 0.05 s of encoder padding, which the lower bound allows for).
+TEST_F(Sounds, StepClipsSpeakAtAChildsPace) {
+    std::vector<double> paces;
+    for (const Row& r : soundRows()) {
+        const std::string said = saidBy(r);
+        if (said.empty()) continue;
+        SCOPED_TRACE(r.file);
+        const double pace = 60.0 * wordsIn(said) / mustDecode(r.file).seconds();
+        EXPECT_GE(pace, 115);
+        EXPECT_LE(pace, 140);
+        paces.push_back(pace);
     }
+    ASSERT_GT(paces.size(), 100u);
+    EXPECT_NEAR(median(paces), 130, 6);
+}
+
+// The voice leads the mix: every narration at one level; effects within
+// 3 LU under it and never above; the leaf chime, which starts with each
+// step's voice, well under it; the menu music, played at 0.3 (-10.5 dB), at
+// least 12 LU under it.
+TEST_F(Sounds, TheVoiceIsTheLoudestThingAChildHears) {
+    struct Measured { std::string file; double lufs; };
+    std::vector<Measured> voices, effects;
+    double chime = 0, music = 0;
+    for (const Row& r : soundRows()) {
+        const double l = integratedLoudness(mustDecode(r.file));
+        if (r.kind == "narration") voices.push_back({r.file, l});
+        else if (r.file == "particle.mp3") chime = l;
+        else if (r.file == "Screen 1.mp3") music = l;
+        else effects.push_back({r.file, l});
+    }
+    ASSERT_GT(voices.size(), 100u);
+    ASSERT_GT(effects.size(), 50u);
+    std::vector<double> levels;
+    for (const Measured& m : voices) levels.push_back(m.lufs);
+    const double voice = median(levels);
+    EXPECT_GT(voice, -24) << "the voice itself is too quiet";
+    for (const Measured& m : voices) EXPECT_NEAR(m.lufs, voice, 1.0) << m.file;
+    for (const Measured& m : effects) {
+        EXPECT_LE(m.lufs, voice) << m.file << " is louder than the voice";
+        EXPECT_GE(m.lufs, voice - 3) << m.file << " is lost under the voice";
+    }
+    EXPECT_LE(chime, voice - 6) << "the leaf chime covers the step's voice";
+    EXPECT_LE(music + 20 * std::log10(0.3), voice - 12) << "the menu music at 0.3";
 }
 
 // Clips the screen moves on from: the warning closes 5 s after Play and the

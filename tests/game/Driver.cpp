@@ -116,7 +116,9 @@ void Driver::prepare() {
     // A coding mistake in the game fails the test that reaches it.
     eng::setCodingErrorHandler([](const std::string& what) { ADD_FAILURE() << what; });
     sink_ = addTraceSink([this](const TraceEvent& e) {
-        if (e.event != "log") trace_.push_back(e);
+        if (e.event == "log") return;
+        trace_.push_back(e);
+        traceTimes_.push_back(time());
     });
 }
 
@@ -136,6 +138,7 @@ Driver::~Driver() {
 // BB_DRIVER_RECORD=FILE writes the input of the driver's first launch as a
 // recording the desktop program replays, to look at a test's road in a window.
 void Driver::record(const char* what, const Vec2& p, int id) {
+    inputTimes_.push_back(time());
     if (!recording_) return;
     const unsigned long long frame = eng::Director::get()->getFrameCount();
     if (id < 0) std::fprintf(recording_, "frame %llu %s\n", frame, what);
@@ -282,6 +285,12 @@ bool Driver::everyWriteFlushed() const {
         }
     }
     return !open;
+}
+
+std::vector<Driver::Timed> Driver::timedEvents() const {
+    std::vector<Timed> out;
+    for (size_t i = 0; i < trace_.size(); ++i) out.push_back({trace_[i], traceTimes_[i]});
+    return out;
 }
 
 std::vector<std::string> Driver::httpRequests() const {

@@ -121,6 +121,14 @@ public:
     void clearLog() { log_.clear(); }
     // Trace events by name.
     std::vector<eng::TraceEvent> events(const std::string& name) const;
+    // Every trace event with the game time it came at, in order; and the
+    // times of the inputs given (touches and Back).
+    struct Timed {
+        eng::TraceEvent event;
+        double time;
+    };
+    std::vector<Timed> timedEvents() const;
+    const std::vector<double>& inputTimes() const { return inputTimes_; }
 
 private:
     void prepare();
@@ -132,6 +140,7 @@ private:
     AppDelegate app_;
     std::vector<std::string> log_;
     std::vector<eng::TraceEvent> trace_;
+    std::vector<double> traceTimes_, inputTimes_;
     int sink_ = 0;
 };
 

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Driver.h"
 #include "engine/Audio.h"
+#include "support/Mp3Length.h"
 
 #include "ConclusionScreen.h"
 #include "GameState.h"
@@ -67,6 +72,73 @@ inline std::vector<std::string> voicesHeard(const Driver& d, const std::vector<s
         if (wanted.count(r.file)) heard.push_back(r.file);
     }
     return heard;
+}
+
+// A narration the game stopped before its clip had played to the end.
+struct CutNarration {
+    std::string file;
+    double played, length;  // seconds
+};
+inline std::ostream& operator<<(std::ostream& os, const CutNarration& c) {
+    return os << "\"" << c.file << "\" stopped after " << c.played << " s of " << c.length << " s";
+}
+
+// Every narration clip (the manifest's kind "narration") that the game
+// stopped, by its next narration, a scene change or the menu music, before
+// the clip's own length had played, with no touch or Back from the child in
+// between: the scene's own timing cut the voice short. A child who acts
+// while a voice speaks may cut it; that is not counted. Clips shorter than
+// the stop by the file's encoder padding and the voice's trailing silence
+// (0.15 s) are not cut.
+inline std::vector<CutNarration> narrationsCutShort(const Driver& d) {
+    static const std::set<std::string> narrations = [] {
+        std::set<std::string> names;
+        std::ifstream in(std::string(BB_TEST_ASSET_DIR) + "/MANIFEST.tsv");
+        for (std::string line; std::getline(in, line);) {
+            std::stringstream row(line);
+            std::string file, kind;
+            std::getline(row, file, '\t');
+            std::getline(row, kind, '\t');
+            if (kind == "narration") names.insert(file);
+        }
+        return names;
+    }();
+    EXPECT_FALSE(narrations.empty()) << "no manifest in " << BB_TEST_ASSET_DIR;
+    struct Playing {
+        std::string file;
+        double start;
+    };
+    std::map<long long, Playing> effects;  // by id
+    std::vector<Playing> music;            // the narration playing as music, if any
+    std::vector<CutNarration> cut;
+    const std::vector<double>& inputs = d.inputTimes();
+    auto stopped = [&](const Playing& p, double at) {
+        const double length = mp3Seconds(std::string(BB_TEST_ASSET_DIR) + "/" + p.file);
+        const bool childActed = std::any_of(inputs.begin(), inputs.end(),
+                                            [&](double t) { return t >= p.start && t <= at; });
+        if (at - p.start < length - 0.15 && !childActed) cut.push_back({p.file, at - p.start, length});
+    };
+    for (const Driver::Timed& t : d.timedEvents()) {
+        const eng::TraceEvent& e = t.event;
+        if (e.event == "effect-play" && narrations.count(e.str("file")) && !e.find("missing")) {
+            effects[static_cast<long long>(e.num("id"))] = {e.str("file"), t.time};
+        } else if (e.event == "effect-stop") {
+            auto it = effects.find(static_cast<long long>(e.num("id")));
+            if (it != effects.end()) stopped(it->second, t.time), effects.erase(it);
+        } else if (e.event == "effects-stop-all") {
+            for (const auto& [id, p] : effects) stopped(p, t.time);
+            effects.clear();
+        } else if (e.event == "music-play" || e.event == "music-stop") {
+            for (const Playing& p : music) stopped(p, t.time);
+            music.clear();
+            if (e.event == "music-play" && narrations.count(e.str("file"))) music.push_back({e.str("file"), t.time});
+        }
+    }
+    return cut;
+}
+
+inline void expectNoNarrationCutShort(const Driver& d) {
+    for (const CutNarration& c : narrationsCutShort(d)) ADD_FAILURE() << c;
 }
 
 // No picture was missing on the way.

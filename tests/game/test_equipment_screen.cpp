@@ -29,11 +29,11 @@ TEST(EquipmentScreen, ShowsThePicturesAndNamesOfEveryExperiment) {
         {3, {"Cutter", "Bottle", "Rubber Band", "Soap Solution", "Towel"}},
         {5, {"Bowl With Water", "Compass", "Cork", "Magnet", "Needle"}},
         {6, {"Glue", "Magnet", "Paper", "Pin", "Thread", "Wooden Stand"}},
-        {7, {"Air Blower", "Balloon", "Bottle Cap", "Drill Machine", "Bottle", "Screw Driver", "Straw", "Tape", "Water Jug"}},
+        {7, {"Air Blower", "Balloon", "Bottle Cap", "Drill Machine", "Bottle", "Screwdriver", "Straw", "Tape", "Water Jug"}},
         {8, {"Bowl", "Clay Boat", "Clay Lump", "Plucker", "Water"}},
-        {9, {"Cart Board", "Cutter", "Piece of Mash", "Plastic Bottle", "Rubber Band", "Water Jug"}},
-        {10, {"Active Dry Yeast", "Cap With Hole", "Hydrogen Paroxide", "Jar", "Lighter", "Pasta"}},
-        {11, {"Candy Stick", "Fan", "Glue", "Paper Sheet", "Pin", "Scissor"}},
+        {9, {"Cardboard", "Cutter", "Piece of Mesh", "Plastic Bottle", "Rubber Band", "Water Jug"}},
+        {10, {"Active Dry Yeast", "Cap With Hole", "Hydrogen Peroxide", "Jar", "Lighter", "Pasta"}},
+        {11, {"Candy Stick", "Fan", "Glue", "Paper Sheet", "Pin", "Scissors"}},
         {12, {"Bottle Cap", "Dropper", "Bottle", "Water Bowl"}},
     };
     for (const Case& c : cases) {
@@ -41,7 +41,7 @@ TEST(EquipmentScreen, ShowsThePicturesAndNamesOfEveryExperiment) {
         Driver d;
         EquipmentScreen* screen = openEquipment(d, c.phase);
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(screen->heading()->getString(), "Equipments we used in this experiment");
+        EXPECT_EQ(screen->heading()->getString(), "Equipment we used in this experiment");
         EXPECT_EQ(screen->heading()->getFontName(), "Cambria");
         ASSERT_EQ(screen->pictures().size(), c.names.size());
         ASSERT_EQ(screen->names().size(), c.names.size());

@@ -9,6 +9,7 @@
 
 #include "Driver.h"
 #include "ExperimentTest.h"
+#include "Experiment1Voices.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
 
@@ -307,7 +308,7 @@ TEST_F(Experiment1Test, SettingTheTableMissThenHitForEveryTool) {
     EXPECT_EQ(e->toolsPlaced, 1);
     EXPECT_EQ(copy(4)->getOpacity(), 255);
     EXPECT_GT(copy(4)->getNumberOfRunningActions(), 0) << "the bottle pulses for step 1";
-    EXPECT_EQ(played("wood pannel.mp3") > 0, true);
+    EXPECT_GT(played("wood pannel.mp3"), 0);
 }
 
 TEST_F(Experiment1Test, TableCopiesArePickedOnlyWhilePulsingAndBelow291) {
@@ -751,29 +752,8 @@ TEST_F(Experiment1Test, NarrationsComeInOrderAndNeverOverlap) {
     d.release(finger);
     ASSERT_EQ(e->stepCounter, 12);
 
-    const std::vector<std::string> expected = {
-        kOpening,
-        "Exp_1_take a bowl .mp3",
-        "Exp1_take a cutter.mp3",
-        "Exp_1_take a balloon .mp3",
-        "Exp_1_take a plastic bottle .mp3",
-        "exp_9_take some water in a jug .mp3",
-        "exp2 take some food color .mp3",
-        "Exp_1_take a plastic bottle .mp3",
-        kCut,
-        "Exp_1_take a balloon .mp3",
-        kCut,
-        "Exp_1_close the bottom of the bottle with the balloon .mp3",
-        "Exp_1_keep the bottle aside .mp3",
-        "Exp_1_take a bowl .mp3",
-        "Exp_1_pour some water in it .mp3",
-        "Exp_1_water pour in bowl.mp3",
-        "Exp_1_add few drops of yellow food color .mp3",
-        "Exp_1_now place the bottle up side down in the water .mp3",
-        kPullNarrations[0], kPullNarrations[1],
-        kPullNarrations[0], kPullNarrations[1],
-        kPullNarrations[2],
-    };
+    std::vector<std::string> expected = experiment1StepVoices();
+    for (int k : {0, 1, 0, 1, 2}) expected.push_back(kPullNarrations[k]);
     const std::set<std::string> vocabulary(expected.begin(), expected.end());
     std::vector<std::string> narrations;
     unsigned current = 0;

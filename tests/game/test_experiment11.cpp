@@ -352,6 +352,7 @@ TEST(Experiment11Road, FromTheLevelListToLevelTwelveRecorded) {
     };
     const std::vector<std::string> heard = voicesHeard(d, expected);
     EXPECT_EQ(heard, expected);
+    expectNoNarrationCutShort(d);
     expectNoMissingPicture(d);
 }
 

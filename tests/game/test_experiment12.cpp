@@ -427,6 +427,7 @@ TEST(Experiment12Road, FromTheLevelListToLevelThirteenRecorded) {
     };
     const std::vector<std::string> heard = voicesHeard(d, expected);
     EXPECT_EQ(heard, expected);
+    expectNoNarrationCutShort(d);
     expectNoMissingPicture(d);
 }
 

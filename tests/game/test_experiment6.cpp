@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "Driver.h"
+#include "LevelRoad.h"
 #include "Monkey.h"
 #include "support/Holdings.h"
 #include "support/TempFolder.h"
@@ -745,14 +746,8 @@ TEST(Experiment6Road, FromTheLevelListToLevelFiveRecorded) {
     std::vector<std::string> expected = {"Instruction6.mp3"};
     expected.insert(expected.end(), kNarrations.begin(), kNarrations.end());
     expected.push_back("ConclusionSound6.mp3");
-    const std::set<std::string> voices(expected.begin(), expected.end());
-    std::vector<std::string> heard;
-    for (const eng::AudioRecord& r : d.audio()) {
-        if (r.kind != eng::AudioRecord::EffectPlay && r.kind != eng::AudioRecord::MusicPlay) continue;
-        EXPECT_FALSE(r.missing) << r.file;
-        if (voices.count(r.file)) heard.push_back(r.file);
-    }
-    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(voicesHeard(d, expected), expected);
+    expectNoNarrationCutShort(d);
     for (const std::string& line : d.logLines()) {
         EXPECT_EQ(line.find("Cannot load picture"), std::string::npos) << line;
         EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "Experiment1Voices.h"
 #include "LevelRoad.h"
 #include "Road.h"
 #include "support/TempFolder.h"
@@ -40,7 +41,6 @@ namespace {
 
 const char* const kTitle = "bright beaker playroom.mp3";
 const char* const kWarning = "Kids should not perform these experiments without adult supervision-instuction.mp3";
-const char* const kCut = "Exp6_cut it with  the cutter.mp3";
 const char* const kGently = "Exp_1_now gently pull the balloon .mp3";
 const char* const kKeepDoing = "Exp_1_keep doing it .mp3";
 
@@ -212,32 +212,13 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
     EXPECT_TRUE(d.everyWriteFlushed());
 
     // The voices, in order.
-    const std::vector<std::string> expected = {
-        kTitle,
-        kWarning,
-        "Instruction1.mp3",
-        "Exp_1_let's do a new science experiment today.mp3",
-        "Exp_1_take a bowl .mp3",
-        "Exp1_take a cutter.mp3",
-        "Exp_1_take a balloon .mp3",
-        "Exp_1_take a plastic bottle .mp3",
-        "exp_9_take some water in a jug .mp3",
-        "exp2 take some food color .mp3",
-        "Exp_1_take a plastic bottle .mp3",
-        kCut,
-        "Exp_1_take a balloon .mp3",
-        kCut,
-        "Exp_1_close the bottom of the bottle with the balloon .mp3",
-        "Exp_1_keep the bottle aside .mp3",
-        "Exp_1_take a bowl .mp3",
-        "Exp_1_pour some water in it .mp3",
-        "Exp_1_water pour in bowl.mp3",
-        "Exp_1_add few drops of yellow food color .mp3",
-        "Exp_1_now place the bottle up side down in the water .mp3",
-        kGently, kKeepDoing, kGently, kKeepDoing, kGently, kKeepDoing,
-        "ConclusionSound1.mp3",
-    };
+    std::vector<std::string> expected = {kTitle, kWarning, "Instruction1.mp3"};
+    const std::vector<std::string>& stepVoices = bbtest::experiment1StepVoices();
+    expected.insert(expected.end(), stepVoices.begin(), stepVoices.end());
+    for (int pull = 0; pull < 3; ++pull) expected.insert(expected.end(), {kGently, kKeepDoing});
+    expected.push_back("ConclusionSound1.mp3");
     EXPECT_EQ(bbtest::voicesHeard(d, expected), expected);
+    bbtest::expectNoNarrationCutShort(d);
 
     // Nothing was missing on the way.
     EXPECT_EQ(d.loadFailures(), std::vector<std::string>());

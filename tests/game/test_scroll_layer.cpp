@@ -144,6 +144,25 @@ TEST_F(StripTest, HalfVisibleNeighbourCannotBeChosen) {
     EXPECT_TRUE(settledOn(2));
 }
 
+// A tap without a move at the x where the touch before it last moved is
+// judged by the centre rectangle like any tap: no click on the neighbour.
+TEST_F(StripTest, EachTouchStartsWithNoMove) {
+    open(3);
+    d.advance(0.2);
+    for (const Vec2& edge : {Vec2(20, 409), Vec2(1004, 409)}) {
+        SCOPED_TRACE(edge.x);
+        d.press(edge + Vec2(0, 30));
+        d.move(edge);
+        d.release(edge);
+        d.advance(0.6);
+        d.clearAudio();
+        d.tap(edge);
+        d.advance(0.6);
+        EXPECT_FALSE(d.effectPlayed("Other button.mp3"));
+        EXPECT_EQ(d.sceneName(), "LevelScreen");
+    }
+}
+
 TEST_F(StripTest, SlideInLocksTheStripFor1point5Seconds) {
     open(9, /*firstTime=*/1);
     d.advance(0.3);

@@ -148,7 +148,6 @@ protected:
 };
 
 TEST_F(BadHostInput, EverythingBadAtOnceStillRunsToTheEnd) {
-    if (!host::gameLinked()) GTEST_SKIP() << "the game is not linked into this build";
     // The build's assets, some of them broken.
     const fs::path assets = dir_ / "assets";
     fs::create_directories(assets);

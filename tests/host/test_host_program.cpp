@@ -27,9 +27,7 @@
 #include "engine/Sprite.h"
 #include "host/HostApp.h"
 
-#if BB_HAVE_ANALYTICS
 #include "BuildSettings.h"
-#endif
 
 #ifndef BB_HOST_BINARY
 #error "BB_HOST_BINARY must name the program under test"
@@ -189,10 +187,8 @@ TEST_F(HostProgram, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(v.code, 0);
     EXPECT_EQ(v.err, "");
     EXPECT_EQ(v.out, "brightbeaker (Bright Beaker Playroom) " BB_VERSION "\n");
-#if BB_HAVE_ANALYTICS
     // The analytics hit reports the same version the program prints.
     EXPECT_STREQ(BB_VERSION, build::kAppVersion);
-#endif
 }
 
 // With no display SDL would offer an invisible window, and a window run
@@ -211,7 +207,6 @@ TEST_F(HostProgram, WithoutADisplayAWindowRunStopsAtOnceAfterCheckingItsOptions)
 // The hint scripts/play gives without a display must catch the splash in its
 // first picture (it ends at 2 s) and the main screen in its second.
 TEST_F(HostProgram, NoDisplayHintPicturesTheSplashThenTheMainScreen) {
-    if (!host::gameLinked()) GTEST_SKIP() << "the game is not linked into this build";
     const std::string script = readFile(BB_SOURCE_DIR "/scripts/play");
     const std::string lead = "hint=\"scripts/play --headless";
     const size_t at0 = script.find(lead);
@@ -325,7 +320,6 @@ TEST_F(HostProgram, DemoReplayOfARecordingGivesTheSameTrace) {
 }
 
 TEST_F(HostProgram, GameReplayOfARecordingGivesTheSameTrace) {
-    if (!host::gameLinked()) GTEST_SKIP() << "the game is not linked into this build";
     writeFile(at("input.txt"),
               "at 2.5 down 1 512 600\n"
               "at 2.7 move 1 520 590\n"
@@ -356,6 +350,20 @@ TEST_F(HostProgram, GameReplayOfARecordingGivesTheSameTrace) {
     EXPECT_EQ(traceLinesContaining(traceA, "\"method\":\"getInstance\"").size(), 1u) << "Back on the main screen";
 }
 
+// Two returns to the foreground in a row from a recording both reach the
+// game: the second calls resumeCallback on the host.
+TEST_F(HostProgram, EveryForegroundOfARecordingReachesTheGame) {
+    writeFile(at("input.txt"), "at 3 background\n"
+                               "at 3.5 foreground\n"
+                               "at 4 foreground\n");
+    Result a = run({"--headless", "--seconds", "5", "--replay", at("input.txt"), "--trace", at("trace.jsonl"),
+                    "--settings", at("s.plist")});
+    ASSERT_EQ(a.code, 0) << a.err;
+    const std::string trace = readFile(at("trace.jsonl"));
+    EXPECT_EQ(traceLinesContaining(trace, "\"key\":\"isResumeOnLangChange\"").size(), 3u) << trace;
+    EXPECT_EQ(traceLinesContaining(trace, "\"method\":\"resumeCallback\"").size(), 1u) << trace;
+}
+
 TEST_F(HostProgram, RealWindowOpensDrawsAndClosesUnderAVirtualDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     const auto start = std::chrono::steady_clock::now();
@@ -376,14 +384,11 @@ TEST_F(HostProgram, RealWindowOpensDrawsAndClosesUnderAVirtualDisplay) {
     EXPECT_NE(readFile(at("rec.txt")).find("at 2 end"), std::string::npos) << "ran its two seconds and stopped";
 
     // The game itself (default) also opens and closes cleanly.
-    if (host::gameLinked()) {
-        Result g = run({"--seconds", "1", "--settings", at("g.plist")}, true, {"xvfb-run", "-a"});
-        EXPECT_EQ(g.code, 0) << g.err;
-    }
+    Result g = run({"--seconds", "1", "--settings", at("g.plist")}, true, {"xvfb-run", "-a"});
+    EXPECT_EQ(g.code, 0) << g.err;
 }
 
 TEST_F(HostProgram, AnalyticsEndpointOptionSendsTheGamesHitsThere) {
-    if (!host::gameLinked()) GTEST_SKIP() << "the game is not linked into this build";
     bbtest::LoopbackServer server;
     const std::string endpoint = server.url("/collect");
     // Game seconds pass fast headless; thirty leave the worker ample real time.

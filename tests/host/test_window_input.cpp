@@ -137,6 +137,16 @@ TEST(WindowInput, KeysAndWindowStates) {
         EXPECT_EQ(out[0].method, c.method);
         EXPECT_EQ(out[0].arg, c.arg);
     }
+    // Leaving and coming back send two events each: one transition each.
+    {
+        WindowInput in(1024, 768);
+        std::vector<InputEvent> out;
+        for (auto ev : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+                        SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED})
+            in.translate(window(ev), out);
+        ASSERT_EQ(out.size(), 4u);
+        for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].kind, i % 2 ? Kind::Foreground : Kind::Background) << i;
+    }
     // A held key repeats; the Back key must not.
     WindowInput in(1024, 768);
     std::vector<InputEvent> out;
