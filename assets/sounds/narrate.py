@@ -61,6 +61,15 @@ SPOKEN = {
     # the scene moves on 3.5 s and 3.9 s after these: fewer words, the same pace
     "exp_6_you can see that the clip gets attracted to the magnet .mp3": "look, the magnet pulls the clip!",
     "exp_6_you'll observe that the kite is attracted to the magnet .mp3": "look, the magnet pulls the kite up!",
+    # and 2 s after this one (Experiment 3's first `sound`), 3 s (Experiment 5's
+    # next rub), 3 s (Experiment 7's last stage), 2.2 s (Experiment 8's tongs)
+    # and 5 s (Experiment 10's conclusion)
+    "Exp_3_let's do an amazing science experiment.mp3": "let's do an experiment!",
+    "Exp_5_you can try the experiment severel times .mp3": "you can try it again!",
+    "Exp_7_you'll see water coming out like a fountain .mp3": "look, a fountain of water!",
+    "you'll observe that it sinks .mp3": "look, it sinks!",
+    "exp10_thus we made a hibride rocket engine with a pasta and hydrogen peroxide .mp3":
+        "we made a rocket engine with pasta and peroxide!",
 }
 
 # Misspellings in clip names: the file keeps its name, the child hears the word.

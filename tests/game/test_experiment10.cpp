@@ -292,6 +292,7 @@ TEST(Experiment10Road, FromTheLevelListToLevelElevenRecorded) {
     };
     EXPECT_EQ(voicesHeard(d, expected), expected);
     expectNoMissingPicture(d);
+    bbtest::expectNoNarrationCutShort(d);
 }
 
 // The monkey while the tools are set out, and once the jar stands.

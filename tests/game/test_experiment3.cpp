@@ -811,6 +811,7 @@ TEST(Experiment3Road, FromTheLevelListToLevelThreeRecorded) {
         EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;
     }
     EXPECT_EQ(missing, std::vector<std::string>()) << "sprites without a picture";
+    bbtest::expectNoNarrationCutShort(d);
 }
 
 // ---- the monkey and the rounds ------------------------------------------------------------------

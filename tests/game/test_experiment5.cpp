@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "LevelRoad.h"
 #include "support/Holdings.h"
 #include "Monkey.h"
 #include "Road.h"
@@ -220,6 +221,7 @@ TEST(ExperimentFiveRoad, FromTheLevelListToLevelFourOpen) {
         EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;
     }
     EXPECT_EQ(empty, std::vector<std::string>()) << "sprites without a picture";
+    bbtest::expectNoNarrationCutShort(d);
 }
 
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Driver.h"
+#include "LevelRoad.h"
 #include "Monkey.h"
 #include "support/Holdings.h"
 #include "support/TempFolder.h"
@@ -257,6 +258,7 @@ TEST(Experiment7Road, FromLevelFiveToTheFountainWithLevelEightRecorded) {
         EXPECT_EQ(line.find("Cannot load picture"), std::string::npos) << line;
         EXPECT_EQ(line.find("particles: no system"), std::string::npos) << line;
     }
+    bbtest::expectNoNarrationCutShort(d);
 }
 
 // ---- the scene on its own ------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "LevelRoad.h"
 #include "ExperimentTest.h"
 #include "support/Holdings.h"
 #include "Monkey.h"
@@ -210,6 +211,7 @@ TEST(Experiment8Road, FromTheLevelListThroughEveryStepToLevelNineRecorded) {
     EXPECT_EQ(d.heard(expected), expected);
     EXPECT_EQ(d.missingSounds(), std::vector<std::string>());
     EXPECT_EQ(d.loadFailures(), std::vector<std::string>());
+    bbtest::expectNoNarrationCutShort(d);
 }
 
 // ---- the scene on its own ------------------------------------------------------------

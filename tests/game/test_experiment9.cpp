@@ -573,6 +573,7 @@ TEST(Experiment9Road, FromTheLevelListToLevelTenRecorded) {
     }
     EXPECT_EQ(heard, expected);
     for (const std::string& line : d.logLines()) EXPECT_EQ(line.find("Cannot load picture"), std::string::npos) << line;
+    bbtest::expectNoNarrationCutShort(d);
 }
 
 // The monkey on the table setting and on the slide and the bottle's moves.
