@@ -10,6 +10,7 @@
 
 #include "Driver.h"
 #include "LevelRoad.h"
+#include "Players.h"
 #include "Monkey.h"
 #include "support/TempFolder.h"
 
@@ -240,15 +241,14 @@ TEST_F(Experiment10Test, TheLighterIsTakenWithoutTheLiftAndTheFlameBurnsThePasta
     EXPECT_TRUE(d.effectPlayed("Level_comp_particle.mp3"));
 }
 
-TEST(Experiment10Road, FromTheLevelListToLevelElevenRecorded) {
-    TempFolder folder("exp10road");
-    Driver::Options options;
-    options.settingsFile = (folder / "settings.plist").string();
-    Driver d(options);
+}  // namespace
+
+void bbtest::playExperiment10(Driver& d, const Look& look) {
     Hands hands(d);
-    ASSERT_NO_FATAL_FAILURE(playToLevel(d, 8));
     E* e = d.find<E>();
+    ASSERT_NE(e, nullptr);
     hands.setTable(/*missFirst=*/true);
+    if (look) look();
     hands.jar();
     // The peroxide let go beside the jar goes back, pulsing.
     ASSERT_NO_FATAL_FAILURE(hands.waitForTheStep());
@@ -257,6 +257,7 @@ TEST(Experiment10Road, FromTheLevelListToLevelElevenRecorded) {
     EXPECT_EQ(e->bottle->getOpacity(), 0);
     hands.peroxide();
     hands.spoonful();
+    if (look) look();
     // The cap let go on the table goes back where it was.
     ASSERT_NO_FATAL_FAILURE(hands.waitForTheStep());
     d.drag(Vec2(530, 105), Vec2(800, 300), 6);
@@ -265,6 +266,18 @@ TEST(Experiment10Road, FromTheLevelListToLevelElevenRecorded) {
     hands.pasta();
     hands.lighter();
     hands.ignite();
+    if (look) look();
+}
+
+namespace {
+
+TEST(Experiment10Road, FromTheLevelListToLevelElevenRecorded) {
+    TempFolder folder("exp10road");
+    Driver::Options options;
+    options.settingsFile = (folder / "settings.plist").string();
+    Driver d(options);
+    ASSERT_NO_FATAL_FAILURE(playToLevel(d, 8));
+    ASSERT_NO_FATAL_FAILURE(playExperiment10(d));
     d.advance(8.1);
     ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
     d.advance(ConclusionScreen::conclusionTime(10) + 2.5);

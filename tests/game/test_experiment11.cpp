@@ -11,6 +11,7 @@
 
 #include "Driver.h"
 #include "LevelRoad.h"
+#include "Players.h"
 #include "Monkey.h"
 #include "support/TempFolder.h"
 
@@ -293,27 +294,27 @@ TEST_F(Experiment11Test, PanelToolsOnlyInTheirActivitiesAndTheWheelTurnsBeforeTh
     EXPECT_TRUE(isOpenConclusion);
 }
 
-TEST(Experiment11Road, FromTheLevelListToLevelTwelveRecorded) {
-    TempFolder folder("exp11road");
-    Driver::Options options;
-    options.settingsFile = (folder / "settings.plist").string();
-    Driver d(options);
-    Hands hands(d);
-    ASSERT_NO_FATAL_FAILURE(playToLevel(d, 9));
-    E* e = d.find<E>();
+}  // namespace
 
+void bbtest::playExperiment11(Driver& d, const Look& look) {
+    Hands hands(d);
+    E* e = d.find<E>();
+    ASSERT_NE(e, nullptr);
     hands.setTable(/*missFirst=*/true);
+    if (look) look();
     hands.openPaper();
     // One snip missed: the scissors go back to the table.
     d.drag(e->tableCopy(E::kScissors)->getPosition(), Vec2(400, 300), 6);
     EXPECT_EQ(e->tableCopy(E::kScissors)->getPosition(), design(747.73f, 151.35f));
     hands.cutCorners();
+    if (look) look();
     // The glue let go on the table goes back to its place.
     d.drag(e->tableCopy(E::kGlue)->getPosition(), Vec2(800, 600), 6);
     EXPECT_EQ(e->tableCopy(E::kGlue)->getPosition(), design(569.88f, 145.35f));
     hands.glue();
     hands.foldCorners();
     hands.stick();
+    if (look) look();
     hands.paperOnStick();
     hands.pin();
     hands.fan();
@@ -322,6 +323,18 @@ TEST(Experiment11Road, FromTheLevelListToLevelTwelveRecorded) {
     EXPECT_EQ(e->wheelPart[1]->getPosition(), design(231.36f, 461.82f));
     d.advance(0.8);
     hands.wheelToFan();
+    if (look) look();
+}
+
+namespace {
+
+TEST(Experiment11Road, FromTheLevelListToLevelTwelveRecorded) {
+    TempFolder folder("exp11road");
+    Driver::Options options;
+    options.settingsFile = (folder / "settings.plist").string();
+    Driver d(options);
+    ASSERT_NO_FATAL_FAILURE(playToLevel(d, 9));
+    ASSERT_NO_FATAL_FAILURE(playExperiment11(d));
     d.advance(10.1);
     ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
     d.advance(ConclusionScreen::conclusionTime(11) + 2.5);

@@ -11,6 +11,7 @@
 
 #include "Driver.h"
 #include "LevelRoad.h"
+#include "Players.h"
 #include "Monkey.h"
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
@@ -341,14 +342,11 @@ TEST_F(Experiment12Test, PressesSinkTheDropperAndTheThirdReleaseFinishes) {
     EXPECT_EQ(played("Level_comp_particle.mp3"), 1);
 }
 
-// The whole level as a child plays it, from the level list: each kind of
-// drag missed once and undone, then made.
-TEST(Experiment12Road, FromTheLevelListToLevelThirteenRecorded) {
-    TempFolder folder("exp12road");
-    Driver::Options options;
-    options.settingsFile = (folder / "settings.plist").string();
-    Driver d(options);
-    ASSERT_NO_FATAL_FAILURE(playToLevel(d, 10));
+}  // namespace
+
+// The whole level as a child plays it: each kind of drag missed once and
+// undone, then made.
+void bbtest::playExperiment12(Driver& d, const Look& look) {
     Experiment12* e = d.find<Experiment12>();
     ASSERT_NE(e, nullptr);
     auto ring = [&] { return e->indicator->getPosition(); };
@@ -380,6 +378,7 @@ TEST(Experiment12Road, FromTheLevelListToLevelThirteenRecorded) {
         d.release(to);
         d.advance(pause[n]);
     }
+    if (look) look();
     carry(e->tableCopy(E::kBottle)->getPosition(), Vec2(-200, 100), [e] { return e->bottlePlaced == 1; });
     d.advance(2.1);
     carry(e->tableCopy(E::kBowl)->getPosition(), Vec2(200, 200), [e] { return e->bowlPlaced == 1; });
@@ -393,6 +392,7 @@ TEST(Experiment12Road, FromTheLevelListToLevelThirteenRecorded) {
     d.advance(3.1);
     carry(e->tableCopy(E::kLid)->getPosition(), Vec2(100, 150), [e] { return e->lidPlaced == 1; });
     d.advance(1.8);
+    if (look) look();
     for (int k = 0; k < E::kPressesNeeded; ++k) {
         const Vec2 at = e->bottleFront->getPosition();
         d.press(at);
@@ -400,6 +400,20 @@ TEST(Experiment12Road, FromTheLevelListToLevelThirteenRecorded) {
         d.release(at);
         d.advance(2.0);
     }
+    ASSERT_EQ(e->pressCount, E::kPressesNeeded);
+    if (look) look();
+}
+
+namespace {
+
+// The whole level from the level list to level 13 recorded.
+TEST(Experiment12Road, FromTheLevelListToLevelThirteenRecorded) {
+    TempFolder folder("exp12road");
+    Driver::Options options;
+    options.settingsFile = (folder / "settings.plist").string();
+    Driver d(options);
+    ASSERT_NO_FATAL_FAILURE(playToLevel(d, 10));
+    ASSERT_NO_FATAL_FAILURE(playExperiment12(d));
     d.advance(5.0 - 2.0 + 2.1);
     ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
     EXPECT_TRUE(d.effectPlayed("Level_comp_particle.mp3"));

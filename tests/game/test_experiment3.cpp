@@ -14,6 +14,7 @@
 #include "Driver.h"
 #include "Monkey.h"
 #include "LevelRoad.h"
+#include "Players.h"
 #include "Road.h"
 #include "support/Holdings.h"
 #include "support/TempFolder.h"
@@ -698,6 +699,45 @@ private:
     Driver& d;
 };
 
+}  // namespace
+
+void bbtest::playExperiment3(Driver& d, const Look& look) {
+    Child child(d);
+    Experiment3* e = d.find<Experiment3>();
+    ASSERT_NE(e, nullptr);
+    d.advance(4.1);
+    for (int tool = 1; tool <= 5; ++tool) {
+        child.setOnTable(tool);
+        d.advance(tool == 3 ? 2.1 : 1.6);
+        if (look) look();
+    }
+    ASSERT_EQ(e->toolsPlaced, 1);
+
+    auto reached = [e](int counter) { return [e, counter] { return e->stepCounter > counter; }; };
+    auto ring = [&child] { return child.ring(); };
+    auto fixed = [](Vec2 p) { return [p] { return p; }; };
+    struct Carry { int counter; std::string file; Vec2 wrong; std::function<Vec2()> target; double wait; };
+    const Carry carries[] = {
+        {0, "Exp3_TableButton_2.png", Vec2(-200, 200), ring, 3.1},
+        {1, "Exp3_TableButton_1.png", Vec2(-150, 250), ring, 4.1},
+        {2, "Exp3_TableButton_5.png", Vec2(-250, 250), ring, 3.1},
+        {3, "Exp3_TableButton_3.png", Vec2(200, 250), ring, 3.1},
+        {4, "Exp3_TableButton_4.png", Vec2(0, 300), ring, 3.1},
+        {5, "Phase3_Used_bottle-top.png", Vec2(300, 100), fixed(kSteps[5].target), 4.1},
+        {6, "Phase3_Used_bottle-top.png", Vec2(-150, 100), fixed(kSteps[6].target), 0},
+    };
+    for (const Carry& c : carries) {
+        SCOPED_TRACE("counter " + std::to_string(c.counter));
+        ASSERT_EQ(e->stepCounter, c.counter);
+        child.carry(c.file, c.wrong, c.target, reached(c.counter));
+        d.advance(c.wait);
+        if (look) look();
+    }
+    ASSERT_EQ(e->stepCounter, 8);
+}
+
+namespace {
+
 // The level list at page 1, swiped to level 2.
 void levelListAtLevelTwo(Driver& d) {
     RunningPhase = 1;
@@ -724,7 +764,6 @@ TEST(Experiment3Road, FromTheLevelListToLevelThreeRecorded) {
     options.settingsFile = (folder / "settings.plist").string();
     Driver d(options);
     pickPointY = 50;
-    Child child(d);
     std::vector<std::string> missing;
     auto look = [&] {
         for (const std::string& s : emptySprites(d)) missing.push_back(s);
@@ -736,35 +775,7 @@ TEST(Experiment3Road, FromTheLevelListToLevelThreeRecorded) {
     Experiment3* e = d.find<Experiment3>();
     look();
 
-    d.advance(4.1);
-    for (int tool = 1; tool <= 5; ++tool) {
-        child.setOnTable(tool);
-        d.advance(tool == 3 ? 2.1 : 1.6);
-        look();
-    }
-    ASSERT_EQ(e->toolsPlaced, 1);
-
-    auto reached = [e](int counter) { return [e, counter] { return e->stepCounter > counter; }; };
-    auto ring = [&child] { return child.ring(); };
-    auto fixed = [](Vec2 p) { return [p] { return p; }; };
-    struct Carry { int counter; std::string file; Vec2 wrong; std::function<Vec2()> target; double wait; };
-    const Carry carries[] = {
-        {0, "Exp3_TableButton_2.png", Vec2(-200, 200), ring, 3.1},
-        {1, "Exp3_TableButton_1.png", Vec2(-150, 250), ring, 4.1},
-        {2, "Exp3_TableButton_5.png", Vec2(-250, 250), ring, 3.1},
-        {3, "Exp3_TableButton_3.png", Vec2(200, 250), ring, 3.1},
-        {4, "Exp3_TableButton_4.png", Vec2(0, 300), ring, 3.1},
-        {5, "Phase3_Used_bottle-top.png", Vec2(300, 100), fixed(kSteps[5].target), 4.1},
-        {6, "Phase3_Used_bottle-top.png", Vec2(-150, 100), fixed(kSteps[6].target), 0},
-    };
-    for (const Carry& c : carries) {
-        SCOPED_TRACE("counter " + std::to_string(c.counter));
-        ASSERT_EQ(e->stepCounter, c.counter);
-        child.carry(c.file, c.wrong, c.target, reached(c.counter));
-        d.advance(c.wait);
-        look();
-    }
-    ASSERT_EQ(e->stepCounter, 8);
+    ASSERT_NO_FATAL_FAILURE(playExperiment3(d, look));
 
     // The snake, the celebration and the conclusion over the finished scene.
     d.advance(6.1);

@@ -16,6 +16,7 @@
 #include "LevelRoad.h"
 #include "support/Holdings.h"
 #include "Monkey.h"
+#include "Players.h"
 #include "Road.h"
 #include "support/TempFolder.h"
 #include "engine/Action.h"
@@ -140,6 +141,38 @@ std::vector<std::string> heard(const Driver& d, const std::set<std::string>& voi
     return out;
 }
 
+}  // namespace
+
+void bbtest::playExperiment5(Driver& d, const Look& look) {
+    E5* e = d.find<E5>();
+    ASSERT_NE(e, nullptr);
+    Hands hands(d, e);
+
+    // The equipment comes out of the panel; the voice asks for the bowl and
+    // touch comes on after 4 s.
+    d.advance(4.1);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(play5->slot(n)->getPositionX(), Playarea::kSlotOutX) << n;
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("tool " + std::to_string(n));
+        hands.setOnTable(n);
+        d.advance(n == 4 ? 3.1 : 0.3);
+    }
+    ASSERT_EQ(e->stepCounter, E5::kBowlReady);
+    if (look) look();
+
+    const Vec2 wrongs[] = {Vec2(-150, 60), Vec2(80, 80), Vec2(120, 120), Vec2(100, 20), Vec2(120, -120)};
+    for (size_t k = 0; k < std::size(kSteps); ++k) {
+        SCOPED_TRACE("counter " + std::to_string(kSteps[k].ready));
+        ASSERT_EQ(e->stepCounter, kSteps[k].ready);
+        hands.carry(thingOf(e, kSteps[k].ready), wrongs[k], kSteps[k].ready + 2);
+        d.advance(kSteps[k].wait);
+        if (look) look();
+    }
+    ASSERT_EQ(e->stepCounter, E5::kCompass);
+}
+
+namespace {
+
 // ---- the road from the level list --------------------------------------------------------
 
 TEST(ExperimentFiveRoad, FromTheLevelListToLevelFourOpen) {
@@ -148,7 +181,6 @@ TEST(ExperimentFiveRoad, FromTheLevelListToLevelFourOpen) {
     options.settingsFile = (folder / "settings.plist").string();
     Driver d(options);
     E5* e = nullptr;
-    Hands hands(d, e);
     std::vector<std::string> empty;
     auto look = [&] {
         const std::vector<std::string> now = emptySprites(d);
@@ -169,27 +201,7 @@ TEST(ExperimentFiveRoad, FromTheLevelListToLevelFourOpen) {
     ASSERT_NE(e, nullptr);
     look();
 
-    // The equipment comes out of the panel; the voice asks for the bowl and
-    // touch comes on after 4 s.
-    d.advance(4.1);
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(play5->slot(n)->getPositionX(), Playarea::kSlotOutX) << n;
-    for (int n = 1; n <= 4; ++n) {
-        SCOPED_TRACE("tool " + std::to_string(n));
-        hands.setOnTable(n);
-        d.advance(n == 4 ? 3.1 : 0.3);
-    }
-    ASSERT_EQ(e->stepCounter, E5::kBowlReady);
-    look();
-
-    const Vec2 wrongs[] = {Vec2(-150, 60), Vec2(80, 80), Vec2(120, 120), Vec2(100, 20), Vec2(120, -120)};
-    for (size_t k = 0; k < std::size(kSteps); ++k) {
-        SCOPED_TRACE("counter " + std::to_string(kSteps[k].ready));
-        ASSERT_EQ(e->stepCounter, kSteps[k].ready);
-        hands.carry(thingOf(e, kSteps[k].ready), wrongs[k], kSteps[k].ready + 2);
-        d.advance(kSteps[k].wait);
-        look();
-    }
-    ASSERT_EQ(e->stepCounter, E5::kCompass);
+    ASSERT_NO_FATAL_FAILURE(playExperiment5(d, look));
 
     // The compass scene, the celebration and the conclusion on top.
     d.advance(14.1);

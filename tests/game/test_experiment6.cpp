@@ -16,6 +16,7 @@
 #include "Driver.h"
 #include "LevelRoad.h"
 #include "Monkey.h"
+#include "Players.h"
 #include "support/Holdings.h"
 #include "support/TempFolder.h"
 #include "engine/Action.h"
@@ -656,6 +657,50 @@ TEST_F(Experiment6Test, BackLeavesForTheLevelScreenAndRecordsNothing) {
                              [](const std::string& k) { return k.rfind("isLockedView", 0) == 0; }));
 }
 
+}  // namespace
+
+void bbtest::playExperiment6(Driver& d, const Look& look) {
+    Child6 child(d);
+    E6* e = child.e();
+    ASSERT_NE(e, nullptr);
+
+    // Every step as a child plays it, each drag first dropped in the wrong place.
+    child.waitForVoice();
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("tool " + std::to_string(n));
+        child.setOnTable(n, n == 1);
+        child.waitForVoice();
+        if (look) look();
+    }
+    for (const Assembly& a : kAssembly) {
+        SCOPED_TRACE("step " + std::to_string(a.step));
+        child.assemble(a, true);
+        child.waitForVoice();
+        if (look) look();
+    }
+    child.stroke(1);  // let go too soon: the clip falls back
+    ASSERT_EQ(e->stepCounter, 5);
+    child.stroke(2);
+    ASSERT_EQ(e->stepCounter, 6);
+    child.waitForVoice();
+    child.setOnTable(E6::kPaper, true);
+    child.waitForVoice();
+    child.setOnTable(E6::kGlue, false);
+    child.cut();
+    EXPECT_TRUE(e->kiteOnStand->isVisible());
+    if (look) look();
+    child.waitForVoice();
+    child.glue(true);
+    d.advance(1.6);
+    child.stroke(1);  // the kite drops back
+    ASSERT_EQ(e->stepCounter, 11);
+    child.stroke(3);
+    ASSERT_EQ(e->strokeState, 3);
+    if (look) look();
+}
+
+namespace {
+
 // ---- through the whole game --------------------------------------------------------------
 
 // Launch to the level list, then level 4, its equipment and instruction.
@@ -687,38 +732,8 @@ TEST(Experiment6Road, FromTheLevelListToLevelFiveRecorded) {
     options.settingsFile = (folder / "settings.plist").string();
     Driver d(options);
     ASSERT_NO_FATAL_FAILURE(toExperiment6(d));
-    Child6 child(d);
-    E6* e = child.e();
 
-    // Every step as a child plays it, each drag first dropped in the wrong place.
-    child.waitForVoice();
-    for (int n = 1; n <= 4; ++n) {
-        SCOPED_TRACE("tool " + std::to_string(n));
-        child.setOnTable(n, n == 1);
-        child.waitForVoice();
-    }
-    for (const Assembly& a : kAssembly) {
-        SCOPED_TRACE("step " + std::to_string(a.step));
-        child.assemble(a, true);
-        child.waitForVoice();
-    }
-    child.stroke(1);  // let go too soon: the clip falls back
-    ASSERT_EQ(e->stepCounter, 5);
-    child.stroke(2);
-    ASSERT_EQ(e->stepCounter, 6);
-    child.waitForVoice();
-    child.setOnTable(E6::kPaper, true);
-    child.waitForVoice();
-    child.setOnTable(E6::kGlue, false);
-    child.cut();
-    EXPECT_TRUE(e->kiteOnStand->isVisible());
-    child.waitForVoice();
-    child.glue(true);
-    d.advance(1.6);
-    child.stroke(1);  // the kite drops back
-    ASSERT_EQ(e->stepCounter, 11);
-    child.stroke(3);
-    ASSERT_EQ(e->strokeState, 3);
+    ASSERT_NO_FATAL_FAILURE(playExperiment6(d));
 
     // The celebration, the conclusion on top, then the level list.
     d.advance(4.1);

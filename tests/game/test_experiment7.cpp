@@ -13,6 +13,7 @@
 #include "Driver.h"
 #include "LevelRoad.h"
 #include "Monkey.h"
+#include "Players.h"
 #include "support/Holdings.h"
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
@@ -166,6 +167,23 @@ private:
 
 long count(const std::vector<std::string>& v, const std::string& s) { return std::count(v.begin(), v.end(), s); }
 
+}  // namespace
+
+void bbtest::playExperiment7(Driver& d, const Look& look) {
+    E7* e = d.find<E7>();
+    ASSERT_NE(e, nullptr);
+    d.advance(4.1);  // touch comes on after 4 s
+    Child child(d, e);
+    for (const Move& m : allMoves()) {
+        SCOPED_TRACE("stage " + std::to_string(m.stage));
+        ASSERT_NO_FATAL_FAILURE(child.make(m, /*missFirst=*/true));
+        if (look) look();
+    }
+    ASSERT_EQ(e->stepCounter, 30) << "the fountain comes 2 s after the tap";
+}
+
+namespace {
+
 // Level 5 from the level list at page 1, its equipment and instruction.
 E7* openFromLevels(Driver& d) {
     for (int page = 1; page < 5; ++page) {
@@ -197,12 +215,7 @@ TEST(Experiment7Road, FromLevelFiveToTheFountainWithLevelEightRecorded) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->stepCounter, -100);
 
-    d.advance(4.1);  // touch comes on after 4 s
-    Child child(d, e);
-    for (const Move& m : allMoves()) {
-        SCOPED_TRACE("stage " + std::to_string(m.stage));
-        ASSERT_NO_FATAL_FAILURE(child.make(m, /*missFirst=*/true));
-    }
+    ASSERT_NO_FATAL_FAILURE(playExperiment7(d));
     ASSERT_EQ(e->stepCounter, 30) << "the fountain comes 2 s after the tap";
     d.advance(2.1);
     ASSERT_EQ(e->stepCounter, 31);

@@ -17,6 +17,7 @@
 #include "ExperimentTest.h"
 #include "support/Holdings.h"
 #include "Monkey.h"
+#include "Players.h"
 #include "Road.h"
 #include "support/TempFolder.h"
 #include "engine/Action.h"
@@ -144,6 +145,27 @@ private:
     Driver& d;
 };
 
+}  // namespace
+
+void bbtest::playExperiment8(Driver& d, const Look& look) {
+    Player child(d);
+    E8* e = child.e();
+    ASSERT_NE(e, nullptr);
+
+    // The tools slide out while the voice asks for the bowl.
+    d.advance(2.2);
+    child.setTable(/*missFirst=*/true);
+    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(e->tableCopy(i)->isVisible()) << i;
+    if (look) look();
+    for (size_t k = 0; k < Player::steps().size(); ++k) {
+        child.playStep(k, /*missFirst=*/true);
+        if (look) look();
+    }
+    ASSERT_EQ(e->boatFloating, 1);
+}
+
+namespace {
+
 TEST(Experiment8Road, FromTheLevelListThroughEveryStepToLevelNineRecorded) {
     TempFolder folder("exp8road");
     Driver::Options options;
@@ -155,12 +177,7 @@ TEST(Experiment8Road, FromTheLevelListThroughEveryStepToLevelNineRecorded) {
     E8* e = child.e();
     EXPECT_EQ(play8, e->panel);
 
-    // The tools slide out while the voice asks for the bowl.
-    d.advance(2.2);
-    child.setTable(/*missFirst=*/true);
-    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(e->tableCopy(i)->isVisible()) << i;
-    child.playSteps(Player::steps().size(), /*missFirst=*/true);
-    ASSERT_EQ(e->boatFloating, 1);
+    ASSERT_NO_FATAL_FAILURE(playExperiment8(d));
 
     // The boat rocks on the water; the shower and the conclusion follow.
     d.advance(14.5);

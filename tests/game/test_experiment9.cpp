@@ -13,6 +13,7 @@
 #include "Driver.h"
 #include "LevelRoad.h"
 #include "Monkey.h"
+#include "Players.h"
 #include "support/TempFolder.h"
 #include "engine/Action.h"
 #include "engine/Base.h"
@@ -517,6 +518,32 @@ TEST_F(Experiment9Test, MissedDropsGoBackAtTouchEnd) {
     EXPECT_EQ(e->stepCounter, 1);
 }
 
+}  // namespace
+
+void bbtest::playExperiment9(Driver& d, const Look& look) {
+    Player p(d);
+    ASSERT_NE(p.e(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(p.setTable(/*missFirst=*/true));
+    if (look) look();
+    ASSERT_NO_FATAL_FAILURE(p.bottle(true));
+    ASSERT_NO_FATAL_FAILURE(p.cut(true));
+    ASSERT_NO_FATAL_FAILURE(p.mesh(true));
+    ASSERT_NO_FATAL_FAILURE(p.band(true));
+    if (look) look();
+    ASSERT_NO_FATAL_FAILURE(p.flip());
+    ASSERT_NO_FATAL_FAILURE(p.jug(true));
+    ASSERT_NO_FATAL_FAILURE(p.card(true));
+    ASSERT_NO_FATAL_FAILURE(p.upright());
+    ASSERT_NO_FATAL_FAILURE(p.slide());
+    if (look) look();
+    d.advance(3.0);  // the ask to move the bottle
+    ASSERT_NO_FATAL_FAILURE(p.moveBottle());
+    ASSERT_NO_FATAL_FAILURE(p.openCap());
+    if (look) look();
+}
+
+namespace {
+
 // The whole level as a child plays it, from the level list: each kind of
 // drag missed once and undone, then made.
 TEST(Experiment9Road, FromTheLevelListToLevelTenRecorded) {
@@ -526,23 +553,7 @@ TEST(Experiment9Road, FromTheLevelListToLevelTenRecorded) {
     Driver d(options);
     ASSERT_NO_FATAL_FAILURE(toLevelPage(d, 7));
     ASSERT_NO_FATAL_FAILURE(intoExperiment(d, 9));
-    Player p(d);
-    Experiment9* e = p.e();
-    ASSERT_NE(e, nullptr);
-
-    ASSERT_NO_FATAL_FAILURE(p.setTable(/*missFirst=*/true));
-    ASSERT_NO_FATAL_FAILURE(p.bottle(true));
-    ASSERT_NO_FATAL_FAILURE(p.cut(true));
-    ASSERT_NO_FATAL_FAILURE(p.mesh(true));
-    ASSERT_NO_FATAL_FAILURE(p.band(true));
-    ASSERT_NO_FATAL_FAILURE(p.flip());
-    ASSERT_NO_FATAL_FAILURE(p.jug(true));
-    ASSERT_NO_FATAL_FAILURE(p.card(true));
-    ASSERT_NO_FATAL_FAILURE(p.upright());
-    ASSERT_NO_FATAL_FAILURE(p.slide());
-    d.advance(3.0);  // the ask to move the bottle
-    ASSERT_NO_FATAL_FAILURE(p.moveBottle());
-    ASSERT_NO_FATAL_FAILURE(p.openCap());
+    ASSERT_NO_FATAL_FAILURE(playExperiment9(d));
     d.advance(3.2 + 1.2 + 1.1);
     ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
     EXPECT_TRUE(d.effectPlayed("Level_comp_particle.mp3"));

@@ -16,6 +16,7 @@
 #include "Driver.h"
 #include "Experiment1Voices.h"
 #include "LevelRoad.h"
+#include "Players.h"
 #include "Road.h"
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
@@ -101,12 +102,62 @@ private:
     Driver& d;
 };
 
+}  // namespace
+
+void bbtest::playExperiment1(Driver& d, const Look& look) {
+    Child child(d);
+    Experiment1* e = d.find<Experiment1>();
+    ASSERT_NE(e, nullptr);
+
+    // Setting the table, once the voice has asked for the bowl.
+    d.advance(5.1);
+    for (int tool = 1; tool <= 6; ++tool) {
+        child.setOnTable(tool);
+        d.advance(tool == 4 ? 1.3 : 0.4);
+    }
+    ASSERT_EQ(e->stepCounter, 1);
+
+    // The ten steps, each missed once; then the wait for the next voice.
+    auto reached = [e](int step) { return [e, step] { return e->stepCounter > step; }; };
+    struct Step { int step; std::string file; Vec2 wrong; double wait; };
+    const Step steps[] = {
+        {1, "Exp1_TableButton_4.png", Vec2(-100, 40), 0.3},
+        {2, "Exp1_TableButton_2.png", Vec2(-100, 80), 4.1},
+        {3, "Exp1_TableButton_3.png", Vec2(-100, 80), 0.3},
+        {4, "Exp1_TableButton_2.png", Vec2(-100, 80), 4.1},
+        {5, "Exp1_cut-balloon-top.png", Vec2(100, -60), 3.1},
+        {6, "Exp1_plasticbottle-top-with-balloon.png", Vec2(140, 0), 0.3},
+        {7, "Exp1_TableButton_1.png", Vec2(150, 0), 0.3},
+        {8, "Exp1_TableButton_5.png", Vec2(-100, 60), 3.1},
+        {9, "Exp1_TableButton_6.png", Vec2(-100, 60), 3.1},
+        {10, "Exp1_plasticbottle-top-with-balloon.png", Vec2(-100, 100), 3.1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(s.step));
+        ASSERT_EQ(e->stepCounter, s.step);
+        child.carry(s.file, s.wrong, reached(s.step));
+        d.advance(s.wait);
+        if (look) look();
+    }
+    ASSERT_EQ(e->stepCounter, 11);
+
+    // One pull let go too soon, then three whole pulls.
+    child.pull(/*letGoEarly=*/true);
+    EXPECT_EQ(e->pullCount, 0);
+    child.pull();
+    child.pull();
+    EXPECT_EQ(e->pullCount, 2);
+    child.pull();
+    ASSERT_EQ(e->stepCounter, 12);
+}
+
+namespace {
+
 TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
     TempFolder folder("road");
     Driver::Options options;
     options.settingsFile = (folder / "settings.plist").string();
     Driver d(options);
-    Child child(d);
     std::vector<std::string> empty;
     auto look = [&] {
         for (const std::string& s : emptySprites(d)) empty.push_back(s);
@@ -147,49 +198,8 @@ TEST(WholeRoad, FromLaunchToTheLevelListWithLevelThreeOpen) {
     look();
     d.advance(2.0 + 4.0 + 1.7);
     ASSERT_EQ(d.sceneName(), "Experiment1");
-    Experiment1* e = d.find<Experiment1>();
     look();
-
-    // Setting the table, once the voice has asked for the bowl.
-    d.advance(5.1);
-    for (int tool = 1; tool <= 6; ++tool) {
-        child.setOnTable(tool);
-        d.advance(tool == 4 ? 1.3 : 0.4);
-    }
-    ASSERT_EQ(e->stepCounter, 1);
-
-    // The ten steps, each missed once; then the wait for the next voice.
-    auto reached = [e](int step) { return [e, step] { return e->stepCounter > step; }; };
-    struct Step { int step; std::string file; Vec2 wrong; double wait; };
-    const Step steps[] = {
-        {1, "Exp1_TableButton_4.png", Vec2(-100, 40), 0.3},
-        {2, "Exp1_TableButton_2.png", Vec2(-100, 80), 4.1},
-        {3, "Exp1_TableButton_3.png", Vec2(-100, 80), 0.3},
-        {4, "Exp1_TableButton_2.png", Vec2(-100, 80), 4.1},
-        {5, "Exp1_cut-balloon-top.png", Vec2(100, -60), 3.1},
-        {6, "Exp1_plasticbottle-top-with-balloon.png", Vec2(140, 0), 0.3},
-        {7, "Exp1_TableButton_1.png", Vec2(150, 0), 0.3},
-        {8, "Exp1_TableButton_5.png", Vec2(-100, 60), 3.1},
-        {9, "Exp1_TableButton_6.png", Vec2(-100, 60), 3.1},
-        {10, "Exp1_plasticbottle-top-with-balloon.png", Vec2(-100, 100), 3.1},
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE("step " + std::to_string(s.step));
-        ASSERT_EQ(e->stepCounter, s.step);
-        child.carry(s.file, s.wrong, reached(s.step));
-        d.advance(s.wait);
-        look();
-    }
-    ASSERT_EQ(e->stepCounter, 11);
-
-    // One pull let go too soon, then three whole pulls.
-    child.pull(/*letGoEarly=*/true);
-    EXPECT_EQ(e->pullCount, 0);
-    child.pull();
-    child.pull();
-    EXPECT_EQ(e->pullCount, 2);
-    child.pull();
-    ASSERT_EQ(e->stepCounter, 12);
+    ASSERT_NO_FATAL_FAILURE(bbtest::playExperiment1(d, look));
     EXPECT_TRUE(d.effectPlayed("Level_comp_particle.mp3"));
     ConclusionScreen* conclusion = d.find<ConclusionScreen>();
     ASSERT_NE(conclusion, nullptr);
