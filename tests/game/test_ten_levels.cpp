@@ -82,6 +82,7 @@ TEST(TenLevels, EachPlayedToItsConclusionRecordsTheNextWithNothingMissing) {
     EXPECT_EQ(d.missingSounds(), std::vector<std::string>());
     EXPECT_EQ(d.loadFailures(), std::vector<std::string>());
     EXPECT_EQ(empty, std::vector<std::string>()) << "scenes with sprites without a picture";
+    bbtest::expectNoNarrationCutShort(d);
     RecordProperty("gameSeconds", std::to_string(d.time()));
 }
 
