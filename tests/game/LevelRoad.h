@@ -61,6 +61,20 @@ inline void playToLevel(Driver& d, int level) {
     ASSERT_NO_FATAL_FAILURE(intoExperiment(d, LevelScreen::experimentOfLevel(level)));
 }
 
+// After an experiment's last step: the conclusion opens within
+// `toConclusion` seconds, the list comes back once its narration is over, and
+// the next level (settings key `recorded`) is written on disk.
+inline void throughTheConclusion(Driver& d, double toConclusion, const std::string& settingsFile,
+                                 const std::string& recorded) {
+    d.advance(toConclusion);
+    ASSERT_NE(d.find<ConclusionScreen>(), nullptr) << "the conclusion is open";
+    EXPECT_TRUE(d.effectPlayed("Level_comp_particle.mp3")) << "with the celebration";
+    d.advance(ConclusionScreen::conclusionTime(RunningPhase) + 2.5);
+    ASSERT_EQ(d.sceneName(), "LevelScreen");
+    EXPECT_TRUE(storedFalse(settingsFile, recorded)) << recorded << " is recorded on disk";
+    EXPECT_TRUE(d.everyWriteFlushed());
+}
+
 // The clips of `voices` that were played, in order; every sound played on
 // the way had its file.
 inline std::vector<std::string> voicesHeard(const Driver& d, const std::vector<std::string>& voices) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Driver.h"
+#include "ExperimentTest.h"
 #include "LevelRoad.h"
 #include "Players.h"
 #include "Monkey.h"
@@ -96,21 +97,10 @@ private:
     Driver& d;
 };
 
-class Experiment10Test : public ::testing::Test {
+class Experiment10Test : public ExperimentTest<Experiment10> {
 protected:
-    void SetUp() override {
-        pickPointY = 50;
-        d.show(Experiment10::scene());
-        e = d.find<Experiment10>();
-        ASSERT_NE(e, nullptr);
-    }
-    long played(const std::string& file) const {
-        const auto p = d.playedEffects();
-        return std::count(p.begin(), p.end(), file);
-    }
-    Driver d;
+    Experiment10Test() : ExperimentTest("Exp10_tap button.mp3") {}
     Hands hands{d};
-    Experiment10* e = nullptr;
 };
 
 TEST_F(Experiment10Test, TheWelcomeAndTheFirstToolComeFromOneTimer) {
@@ -278,13 +268,8 @@ TEST(Experiment10Road, FromTheLevelListToLevelElevenRecorded) {
     Driver d(options);
     ASSERT_NO_FATAL_FAILURE(playToLevel(d, 8));
     ASSERT_NO_FATAL_FAILURE(playExperiment10(d));
-    d.advance(8.1);
-    ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
-    d.advance(ConclusionScreen::conclusionTime(10) + 2.5);
-    ASSERT_EQ(d.sceneName(), "LevelScreen");
+    ASSERT_NO_FATAL_FAILURE(throughTheConclusion(d, 8.1 + 1.1, options.settingsFile, "isLockedView11"));
     EXPECT_EQ(RunningPhase, 11);
-    EXPECT_TRUE(storedFalse(options.settingsFile, "isLockedView11")) << "level 11 is recorded on disk";
-    EXPECT_TRUE(d.everyWriteFlushed());
 
     const std::vector<std::string> expected = {
         "Instruction10.mp3",

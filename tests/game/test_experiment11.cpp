@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Driver.h"
+#include "ExperimentTest.h"
 #include "LevelRoad.h"
 #include "Players.h"
 #include "Monkey.h"
@@ -135,21 +136,10 @@ private:
     Driver& d;
 };
 
-class Experiment11Test : public ::testing::Test {
+class Experiment11Test : public ExperimentTest<Experiment11> {
 protected:
-    void SetUp() override {
-        pickPointY = 50;
-        d.show(Experiment11::scene());
-        e = d.find<Experiment11>();
-        ASSERT_NE(e, nullptr);
-    }
-    long played(const std::string& file) const {
-        const auto p = d.playedEffects();
-        return std::count(p.begin(), p.end(), file);
-    }
-    Driver d;
+    Experiment11Test() : ExperimentTest("tap button.mp3") {}
     Hands hands{d};
-    Experiment11* e = nullptr;
 };
 
 TEST_F(Experiment11Test, BuildKeepsTouchOffTwoSecondsAndScalesByTheDesignScale) {
@@ -335,13 +325,8 @@ TEST(Experiment11Road, FromTheLevelListToLevelTwelveRecorded) {
     Driver d(options);
     ASSERT_NO_FATAL_FAILURE(playToLevel(d, 9));
     ASSERT_NO_FATAL_FAILURE(playExperiment11(d));
-    d.advance(10.1);
-    ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
-    d.advance(ConclusionScreen::conclusionTime(11) + 2.5);
-    ASSERT_EQ(d.sceneName(), "LevelScreen");
+    ASSERT_NO_FATAL_FAILURE(throughTheConclusion(d, 10.1, options.settingsFile, "isLockedView12"));
     EXPECT_EQ(RunningPhase, 12);
-    EXPECT_TRUE(storedFalse(options.settingsFile, "isLockedView12")) << "level 12 is recorded on disk";
-    EXPECT_TRUE(d.everyWriteFlushed());
 
     const std::vector<std::string> expected = {
         "Instruction11.mp3",

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "ExperimentTest.h"
 #include "LevelRoad.h"
 #include "Players.h"
 #include "Monkey.h"
@@ -37,23 +38,13 @@ using E = Experiment12;
 const Vec2 kAway(54564, 46546);
 const char* const kPick = "object pick.mp3";
 
-class Experiment12Test : public ::testing::Test {
+class Experiment12Test : public ExperimentTest<Experiment12> {
 protected:
-    void SetUp() override {
-        pickPointY = 50;
-        d.show(Experiment12::scene());
-        e = d.find<Experiment12>();
-        ASSERT_NE(e, nullptr);
-    }
+    Experiment12Test() : ExperimentTest(kPick) {}
 
     Sprite* tool(int n) const { return play12->tool(n); }
-    Sprite* copy(int n) const { return e->tableCopy(n); }
     Vec2 grip(int n) const { return Driver::centreOf(tool(n)) - Vec2(0, 30); }
     Vec2 ring() const { return e->indicator->getPosition(); }
-    long played(const std::string& file) const {
-        const auto p = d.playedEffects();
-        return std::count(p.begin(), p.end(), file);
-    }
     bool gearShown() const { return play12->settings()->gearButton->isVisible(); }
 
     // A panel tool pressed and carried until its copy's box takes the finger.
@@ -130,8 +121,6 @@ protected:
         lidOnTheBottle();
     }
 
-    Driver d;
-    Experiment12* e = nullptr;
 };
 
 TEST_F(Experiment12Test, BuildLaysOutTheTableTheBottleAndItsParts) {
@@ -414,15 +403,8 @@ TEST(Experiment12Road, FromTheLevelListToLevelThirteenRecorded) {
     Driver d(options);
     ASSERT_NO_FATAL_FAILURE(playToLevel(d, 10));
     ASSERT_NO_FATAL_FAILURE(playExperiment12(d));
-    d.advance(5.0 - 2.0 + 2.1);
-    ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
-    EXPECT_TRUE(d.effectPlayed("Level_comp_particle.mp3"));
-    d.advance(ConclusionScreen::conclusionTime(12) + 2.5);
-    ASSERT_EQ(d.sceneName(), "LevelScreen");
+    ASSERT_NO_FATAL_FAILURE(throughTheConclusion(d, 5.0 - 2.0 + 2.1, options.settingsFile, "isLockedView13"));
     EXPECT_EQ(RunningPhase, 12) << "the list stays on the last level";
-
-    EXPECT_TRUE(storedFalse(options.settingsFile, "isLockedView13")) << "level 13 is recorded on disk";
-    EXPECT_TRUE(d.everyWriteFlushed());
 
     const std::vector<std::string> expected = {
         "Instruction12.mp3",

@@ -870,11 +870,7 @@ TEST(Experiment3Rounds, RoundsIntoTheSceneAndBackHoldNothingMore) {
         if (round == 5) afterFive = holdings();
     }
     afterFifteen = holdings();
-    EXPECT_GT(afterFive.objects, 0);
-    EXPECT_LE(afterFifteen.objects, afterFive.objects);
-    EXPECT_EQ(afterFifteen.pictures, afterFive.pictures);
-    EXPECT_EQ(afterFifteen.timers, afterFive.timers);
-    EXPECT_EQ(afterFifteen.actions, afterFive.actions);
+    EXPECT_TRUE(bbtest::holdsNoMore(afterFifteen, afterFive));
 }
 
 }  // namespace

@@ -713,11 +713,7 @@ TEST(ExperimentFiveRounds, IntoTheSceneAndBackHoldNothingMore) {
     }
     afterFifteen = holdings();
     SCOPED_TRACE(::testing::Message() << "after 5: " << afterFive << "; after 15: " << afterFifteen);
-    EXPECT_GT(afterFive.objects, 0);
-    EXPECT_LE(afterFifteen.objects, afterFive.objects);
-    EXPECT_EQ(afterFifteen.pictures, afterFive.pictures);
-    EXPECT_EQ(afterFifteen.timers, afterFive.timers);
-    EXPECT_EQ(afterFifteen.actions, afterFive.actions);
+    EXPECT_TRUE(bbtest::holdsNoMore(afterFifteen, afterFive));
 }
 
 }  // namespace

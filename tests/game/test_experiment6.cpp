@@ -835,11 +835,7 @@ TEST(Experiment6NoGrowth, RoundsIntoTheSceneAndBackHoldNothingMore) {
         if (k == 4) afterFour = holdings();
     }
     afterTwelve = holdings();
-    EXPECT_GT(afterFour.objects, 0);
-    EXPECT_LE(afterTwelve.objects, afterFour.objects);
-    EXPECT_EQ(afterTwelve.pictures, afterFour.pictures);
-    EXPECT_EQ(afterTwelve.timers, afterFour.timers);
-    EXPECT_EQ(afterTwelve.actions, afterFour.actions);
+    EXPECT_TRUE(bbtest::holdsNoMore(afterTwelve, afterFour));
 }
 
 }  // namespace

@@ -637,11 +637,7 @@ TEST(Experiment7NoGrowth, RoundsIntoTheExperimentAndBackHoldNothingMore) {
         if (round == 3) afterThree = holdings();
     }
     const Holdings afterTwelve = holdings();
-    EXPECT_GT(afterThree.objects, 0);
-    EXPECT_LE(afterTwelve.objects, afterThree.objects);
-    EXPECT_EQ(afterTwelve.pictures, afterThree.pictures);
-    EXPECT_EQ(afterTwelve.timers, afterThree.timers);
-    EXPECT_EQ(afterTwelve.actions, afterThree.actions);
+    EXPECT_TRUE(bbtest::holdsNoMore(afterTwelve, afterThree));
 }
 
 }  // namespace
