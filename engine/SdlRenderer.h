@@ -48,9 +48,11 @@ public:
 
 private:
     SdlRenderer() = default;
-    SDL_Texture* textureFor(Texture* tex);
+    // The picture's GPU copy, uploaded on first use; `oneToOne` asks for
+    // one made for unfiltered copies.
+    Handle* textureFor(Texture* tex, bool oneToOne);
     void flush();
-    bool drawAsRect(const DrawQuad& q, SDL_Texture* t, const float* px);
+    bool drawAsRect(const DrawQuad& q, SDL_Texture* t, int blendMode, const float* px);
     static void releaseHandle(void* h);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -60,8 +62,9 @@ private:
     std::unordered_set<Handle*> live_;
 
     // The batch being built: triangles sharing one texture and blend mode.
+    // Opaque pictures at full opacity are copied unblended.
     SDL_Texture* batchTex_ = nullptr;
-    Blend batchBlend_ = Blend::Normal;
+    int batchBlend_ = 0;  // an SDL_BlendMode
     std::vector<float> xy_, uv_;
     std::vector<uint8_t> rgba_;
     std::vector<int> indices_;
