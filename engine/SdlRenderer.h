@@ -13,6 +13,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -48,9 +49,10 @@ public:
 
 private:
     SdlRenderer() = default;
-    // The picture's GPU copy, uploaded on first use; `oneToOne` asks for
-    // one made for unfiltered copies.
-    Handle* textureFor(Texture* tex, bool oneToOne);
+    // The picture's GPU copy, uploaded on first use: unfiltered when that
+    // first draw is a 1:1 copy, filtered again once it is drawn otherwise.
+    Handle* textureFor(Texture* tex, const DrawQuad& q, const float* px);
+    Handle* cachedHandle(const Texture* tex) const;  // this renderer's copy, if any
     void flush();
     bool drawAsRect(const DrawQuad& q, SDL_Texture* t, int blendMode, const float* px);
     static void releaseHandle(void* h);
@@ -65,8 +67,7 @@ private:
     // Opaque pictures at full opacity are copied unblended.
     SDL_Texture* batchTex_ = nullptr;
     int batchBlend_ = 0;  // an SDL_BlendMode
-    std::vector<float> xy_, uv_;
-    std::vector<uint8_t> rgba_;
+    std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
 

@@ -122,7 +122,9 @@ void SdlRenderer::releaseHandle(void* p) {
     delete h;
 }
 
-SdlRenderer::Handle* SdlRenderer::textureFor(Texture* tex, bool oneToOne) {
+SdlRenderer::Handle* SdlRenderer::textureFor(Texture* tex, const DrawQuad& q, const float* px) {
+    // The software renderer copies 1:1 exactly either way.
+    const bool oneToOne = !software_ && eng::oneToOne(q, px);
     if (tex->gpu && tex->releaseGpu == &SdlRenderer::releaseHandle) {
         auto* h = static_cast<Handle*>(tex->gpu);
         // A 1:1 upload drawn scaled is made again, filtered, for good.
@@ -156,20 +158,27 @@ SdlRenderer::Handle* SdlRenderer::textureFor(Texture* tex, bool oneToOne) {
     return h;
 }
 
+SdlRenderer::Handle* SdlRenderer::cachedHandle(const Texture* tex) const {
+    if (!tex->gpu || tex->releaseGpu != &SdlRenderer::releaseHandle) return nullptr;
+    auto* h = static_cast<Handle*>(tex->gpu);
+    return h->owner == this ? h : nullptr;
+}
+
 void SdlRenderer::flush() {
-    if (indices_.empty()) return;
+    if (vertices_.empty()) return;
     const auto mode = static_cast<SDL_BlendMode>(batchBlend_);
     if (batchTex_) SDL_SetTextureBlendMode(batchTex_, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);
-    const int vertices = static_cast<int>(xy_.size() / 2);
-    SDL_RenderGeometryRaw(renderer_, batchTex_, xy_.data(), 2 * sizeof(float),
-                          reinterpret_cast<const SDL_Color*>(rgba_.data()), 4, uv_.data(),
-                          2 * sizeof(float), vertices, indices_.data(), static_cast<int>(indices_.size()),
-                          sizeof(int));
-    xy_.clear();
-    uv_.clear();
-    rgba_.clear();
-    indices_.clear();
+    // Every quad is two triangles over its own four corners: one index
+    // pattern, grown once, serves every batch.
+    const size_t quads = vertices_.size() / 4;
+    for (size_t k = indices_.size() / 6; k < quads; ++k) {
+        const int b = static_cast<int>(4 * k);
+        indices_.insert(indices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    SDL_RenderGeometry(renderer_, batchTex_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(6 * quads));
+    vertices_.clear();
 }
 
 bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, int mode, const float* px) {
@@ -250,7 +259,8 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
         }
         Handle* h = nullptr;
         if (q.texture) {
-            h = textureFor(q.texture, !software_ && oneToOne(q, px));
+            h = cachedHandle(q.texture);
+            if (!h || h->nearest) h = textureFor(q.texture, q, px);
             if (!h || !h->tex) continue;  // an undrawable picture shows nothing, not a solid block
         }
         SDL_Texture* t = h ? h->tex : nullptr;
@@ -278,15 +288,9 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
             batchTex_ = t;
             batchBlend_ = mode;
         }
-        const int base = static_cast<int>(xy_.size() / 2);
-        for (int i = 0; i < 4; ++i) {
-            xy_.push_back(px[2 * i]);
-            xy_.push_back(px[2 * i + 1]);
-            uv_.push_back(src.v[i].u);
-            uv_.push_back(src.v[i].v);
-            rgba_.insert(rgba_.end(), {src.r, src.g, src.b, src.a});
-        }
-        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        const SDL_Color c{src.r, src.g, src.b, src.a};
+        for (int i = 0; i < 4; ++i)
+            vertices_.push_back(SDL_Vertex{{px[2 * i], px[2 * i + 1]}, c, {src.v[i].u, src.v[i].v}});
     }
     flush();
 }
