@@ -106,5 +106,5 @@ void BM_HeadlessRoad(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WindowCelebrationFrame)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowCelebrationFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessRoad)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
