@@ -1,5 +1,5 @@
-// One frame of a busy scene at 1024 x 768: 2,000 sprites running eased
-// actions and five particle systems of 300 live particles each.
+// One frame of a busy scene at 1024 x 768: 2,000 sprites of 24 pictures
+// running eased actions and five particle systems of 300 live particles each.
 // Target: update + draw list at most 1 ms a frame (Release build).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -13,20 +13,22 @@
 #include "engine/Random.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
+#include "bench/BenchScene.h"
 
 using namespace eng;
 
 namespace {
 
 constexpr int kSprites = 2000;
+constexpr int kPictures = 24;
 constexpr int kSystems = 5;
 constexpr int kParticles = 300;
 constexpr double kDt = 1.0 / 60;
 
-Texture* picture() {
+Texture* picture(int i) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
-    return Texture::fromSurface("bench-sprite", s);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, static_cast<Uint8>(120 + i), 40, 255));
+    return Texture::fromSurface("bench-sprite " + std::to_string(i), s);
 }
 
 ParticleConfig shower() {
@@ -52,18 +54,14 @@ ParticleConfig shower() {
 // The scene, built once and kept running between benchmarks.
 struct BusyScene {
     BusyScene() {
-        Director* d = Director::get();
-        d->reset();
-        d->setFrameSize(1024, 768);
-        d->setDesignResolution(1024, 768);
-        Scene* scene = Scene::create();
-        Layer* layer = Layer::create();
-        scene->addChild(layer);
-        RefPtr<Texture> tex(picture());
+        Layer* layer = benchscene::freshLayer();
+        // Many pictures, as the game draws: batches break between them.
+        std::vector<RefPtr<Texture>> pictures;
+        for (int i = 0; i < kPictures; ++i) pictures.emplace_back(picture(i));
         Random rnd(1);
         auto unit = [&] { return static_cast<float>(rnd.next32()) / 4294967296.0f; };
         for (int i = 0; i < kSprites; ++i) {
-            Sprite* s = Sprite::createWithTexture(tex.get());
+            Sprite* s = Sprite::createWithTexture(pictures[i % kPictures].get());
             s->setPosition(unit() * 1024, unit() * 768);
             s->setRotation(unit() * 360);
             s->setOpacity(128 + static_cast<int>(unit() * 127));
@@ -82,9 +80,8 @@ struct BusyScene {
             layer->addChild(p, 10);
             systems.push_back(p);
         }
-        d->runWithScene(scene);
         // Until every system is at its steady count.
-        for (int i = 0; i < 150; ++i) d->mainLoop(kDt);
+        for (int i = 0; i < 150; ++i) Director::get()->mainLoop(kDt);
     }
     int liveParticles() const {
         int n = 0;

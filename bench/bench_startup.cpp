@@ -3,6 +3,8 @@
 // "first frame drawn after N ms" on standard error once the frame is drawn;
 // the clock here stops when that line arrives, so it also counts exec,
 // dynamic linking and static set-up, which the program's own N cannot see.
+// A minimal SDL program showing the same splash picture (sdl_splash) starts
+// in turn with ours; the two figures and their ratio are reported.
 //
 //   build/bench/bench_startup                      # headless; the window case is skipped without a display
 //   xvfb-run -a build/bench/bench_startup          # both
@@ -49,12 +51,11 @@ struct Start {
 
 // Runs the program once; its standard error comes through a pipe, read until
 // the start-up line.
-Start launchOnce(const std::vector<std::string>& args) {
+Start launchOnce(const std::string& program, const std::vector<std::string>& args) {
     Start r;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return r;
     std::vector<char*> argv;
-    const std::string program = hostProgram();
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -92,7 +93,15 @@ Start launchOnce(const std::vector<std::string>& args) {
     return r;
 }
 
-void runStarts(benchmark::State& state, const std::vector<std::string>& modeArgs) {
+// The peer: a minimal SDL program showing the same splash picture.
+std::string peerProgram() {
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "sdl_splash").string();
+}
+const std::string kSplash = std::string(BB_ASSET_DIR) + "/Splash_ipad_landscape@Normal.png";
+
+bool started(const Start& s) { return s.wallMs >= 0 && WIFEXITED(s.status) && WEXITSTATUS(s.status) == 0; }
+
+void runStarts(benchmark::State& state, const std::vector<std::string>& modeArgs, bool headless) {
     if (access(hostProgram().c_str(), X_OK) != 0) {
         state.SkipWithError(("no program at " + hostProgram() + " (build the brightbeaker target)").c_str());
         return;
@@ -100,23 +109,33 @@ void runStarts(benchmark::State& state, const std::vector<std::string>& modeArgs
     const fs::path settings = scratch() / "settings.plist";
     std::vector<std::string> args = modeArgs;
     args.insert(args.end(), {"--settings", settings.string(), "--seed", "1"});
-    double mainTotal = 0;
+    std::vector<std::string> peerArgs;
+    if (headless) peerArgs.push_back("--headless");
+    peerArgs.push_back(kSplash);
+    double mainTotal = 0, oursTotal = 0, peerTotal = 0;
     for (auto _ : state) {
         fs::remove(settings);  // every start is a first start
-        const Start s = launchOnce(args);
-        if (s.wallMs < 0 || !WIFEXITED(s.status) || WEXITSTATUS(s.status) != 0) {
-            state.SkipWithError("the program ended without drawing a frame, or failed");
+        const Start s = launchOnce(hostProgram(), args);
+        const Start p = launchOnce(peerProgram(), peerArgs);  // in turn, on the same machine
+        if (!started(s) || !started(p)) {
+            state.SkipWithError("the program or its peer ended without drawing a frame, or failed");
             return;
         }
         state.SetIterationTime(s.wallMs / 1000.0);
         mainTotal += s.mainMs;
+        oursTotal += s.wallMs;
+        peerTotal += p.wallMs;
     }
-    state.counters["from_main_ms"] = benchmark::Counter(mainTotal / static_cast<double>(state.iterations()));
+    const double n = static_cast<double>(state.iterations());
+    state.counters["from_main_ms"] = benchmark::Counter(mainTotal / n);
+    state.counters["sdl_peer_ms"] = benchmark::Counter(peerTotal / n);
+    state.counters["ours_over_peer"] = benchmark::Counter(oursTotal / peerTotal);
 }
 
 void BM_StartHeadless(benchmark::State& state) {
     // Headless draws only for screenshots: one at t = 0 is the splash's first frame.
-    runStarts(state, {"--headless", "--seconds", "0.05", "--screenshot", "0:" + (scratch() / "first.png").string()});
+    runStarts(state, {"--headless", "--seconds", "0.05", "--screenshot", "0:" + (scratch() / "first.png").string()},
+              true);
 }
 
 bool haveDisplay() { return getenv("DISPLAY") || getenv("WAYLAND_DISPLAY"); }
@@ -126,7 +145,7 @@ void BM_StartWindow(benchmark::State& state) {
         state.SkipWithError("no display: run under xvfb-run -a");
         return;
     }
-    runStarts(state, {"--seconds", "0.1"});
+    runStarts(state, {"--seconds", "0.1"}, false);
 }
 
 double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }

@@ -761,42 +761,6 @@ void ActionManager::resumeTarget(Node* target) {
     }
 }
 
-// ---- cache hints --------------------------------------------------------------
-// A busy scene's action trees do not fit in the cache; the manager walks the
-// trees of the next few nodes one level at a time so that their memory is on
-// its way before their step reads it.
-
-const Action* Sequence::prefetchInner() const {
-    __builtin_prefetch(step_);
-    return step_;
-}
-
-const Action* Spawn::prefetchInner() const {
-    for (const RefPtr<Action>& p : parts_) __builtin_prefetch(p.get());
-    return parts_.empty() ? nullptr : parts_.front().get();
-}
-
-const Action* Repeat::prefetchInner() const {
-    __builtin_prefetch(inner_.get());
-    return inner_.get();
-}
-
-const Action* RepeatForever::prefetchInner() const {
-    __builtin_prefetch(inner_.get());
-    return inner_.get();
-}
-
-const Action* EaseBackIn::prefetchInner() const {
-    __builtin_prefetch(inner_.get());
-    return inner_.get();
-}
-
-namespace {
-constexpr size_t kAhead = 12;  // buckets between the first hint and the step
-constexpr size_t kLevels = 5;  // pointer levels below the top action
-constexpr size_t kRing = 16;   // > kAhead: one descent cursor per bucket ahead
-}  // namespace
-
 void ActionManager::update(double dt) {
     if (updating_) return;
     if (dirty_ && busy_ == 0) compact();
@@ -804,26 +768,7 @@ void ActionManager::update(double dt) {
     updating_ = true;
     enter();
     const size_t nb = buckets_.size();
-    const Action* cursor[kRing] = {};
     for (size_t b = 0; b < nb; ++b) {
-        // Thousands of nodes do not fit in the cache: fetch what the nodes
-        // ahead will read, one pointer level deeper every two buckets, so each
-        // level has arrived before the next one is asked for.
-        if (b + kAhead + 2 < nb) __builtin_prefetch(buckets_[b + kAhead + 2].entries.data());
-        if (b + kAhead < nb) {
-            const Bucket& ahead = buckets_[b + kAhead];
-            const Action* top = ahead.entries.empty() ? nullptr : ahead.entries[0].action.get();
-            __builtin_prefetch(ahead.target);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.target) + 64);
-            __builtin_prefetch(top);
-            cursor[(b + kAhead) % kRing] = top;
-        }
-        for (size_t level = 1; level <= kLevels; ++level) {
-            const size_t ahead = b + kAhead - 2 * level;
-            if (ahead <= b || ahead >= nb) continue;
-            const Action*& c = cursor[ahead % kRing];
-            if (c) c = c->prefetchInner();
-        }
         const size_t ne = buckets_[b].entries.size();
         for (size_t e = 0; e < ne; ++e) {
             // Re-read every time: steps may add buckets and entries (moving

@@ -32,10 +32,6 @@ public:
     virtual Action* clone() const = 0;
     // Seconds; infinity for repeat forever.
     virtual double getDuration() const = 0;
-    // Cache hint for the manager's tick: asks the memory system for the inner
-    // actions the next step will read and returns the one to descend into
-    // (null at a leaf). Reads only this action's own members.
-    virtual const Action* prefetchInner() const { return nullptr; }
 
     Node* getTarget() const { return target_; }
     bool isStarted() const { return started_; }
@@ -230,7 +226,6 @@ private:
 // jumps past several steps still delivers each step's end value, in order.
 class Sequence : public Action {
 public:
-    const Action* prefetchInner() const override;
     static Sequence* create(std::initializer_list<Action*> steps);
     static Sequence* create(const std::vector<Action*>& steps);
     void startWithTarget(Node* target) override;
@@ -250,7 +245,6 @@ private:
 // the longest is done.
 class Spawn : public Action {
 public:
-    const Action* prefetchInner() const override;
     static Spawn* create(std::initializer_list<Action*> parts);
     void startWithTarget(Node* target) override;
     double step(double dt) override;
@@ -269,7 +263,6 @@ private:
 // The inner action `times` times back to back (up to 4294967295).
 class Repeat : public Action {
 public:
-    const Action* prefetchInner() const override;
     static Repeat* create(Action* inner, unsigned times);
     void startWithTarget(Node* target) override;
     double step(double dt) override;
@@ -287,7 +280,6 @@ private:
 // next round. An inner action of total duration 0 runs once per tick.
 class RepeatForever : public Action {
 public:
-    const Action* prefetchInner() const override;
     static RepeatForever* create(Action* inner);
     void startWithTarget(Node* target) override;
     double step(double dt) override;
@@ -304,7 +296,6 @@ private:
 // FiniteAction and remap its normalised time; f(1) = 1 exactly.
 class EaseBackIn : public FiniteAction {
 public:
-    const Action* prefetchInner() const override;
     static EaseBackIn* create(FiniteAction* inner);
     static double ease(double t);
     void startWithTarget(Node* target) override;

@@ -1,6 +1,7 @@
 #include "engine/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -28,6 +30,59 @@ void HttpRequest::setResponseCallback(Ref* target, std::function<void(Ref*, Http
 }
 
 namespace {
+
+// libcurl and the thirty-odd libraries it pulls in are opened with the
+// first request, not at start: most runs send nothing.
+struct Curl {
+    decltype(&::curl_global_init) global_init;
+    decltype(&::curl_easy_init) easy_init;
+    decltype(&::curl_easy_cleanup) easy_cleanup;
+    decltype(&::curl_easy_setopt) easy_setopt;
+    decltype(&::curl_easy_getinfo) easy_getinfo;
+    decltype(&::curl_easy_strerror) easy_strerror;
+    decltype(&::curl_multi_init) multi_init;
+    decltype(&::curl_multi_cleanup) multi_cleanup;
+    decltype(&::curl_multi_add_handle) multi_add_handle;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle;
+    decltype(&::curl_multi_perform) multi_perform;
+    decltype(&::curl_multi_poll) multi_poll;
+    decltype(&::curl_multi_wakeup) multi_wakeup;
+    decltype(&::curl_multi_info_read) multi_info_read;
+};
+
+// Main thread, before any worker starts (curl's global set-up is not
+// thread-safe). Null, after one log line, when it cannot be opened.
+const Curl* openCurl() {
+    static const Curl* api = []() -> const Curl* {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        static Curl c;
+        bool ok = lib != nullptr;
+        auto sym = [&](auto& fn, const char* name) {
+            fn = ok ? reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name)) : nullptr;
+            ok = ok && fn;
+        };
+        sym(c.global_init, "curl_global_init");
+        sym(c.easy_init, "curl_easy_init");
+        sym(c.easy_cleanup, "curl_easy_cleanup");
+        sym(c.easy_setopt, "curl_easy_setopt");
+        sym(c.easy_getinfo, "curl_easy_getinfo");
+        sym(c.easy_strerror, "curl_easy_strerror");
+        sym(c.multi_init, "curl_multi_init");
+        sym(c.multi_cleanup, "curl_multi_cleanup");
+        sym(c.multi_add_handle, "curl_multi_add_handle");
+        sym(c.multi_remove_handle, "curl_multi_remove_handle");
+        sym(c.multi_perform, "curl_multi_perform");
+        sym(c.multi_poll, "curl_multi_poll");
+        sym(c.multi_wakeup, "curl_multi_wakeup");
+        sym(c.multi_info_read, "curl_multi_info_read");
+        if (!ok || c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            log("http: cannot open libcurl (%s); nothing is sent", lib ? "incomplete" : dlerror());
+            return nullptr;
+        }
+        return &c;
+    }();
+    return api;
+}
 
 // A body larger than this is not an answer the game wants.
 constexpr size_t kMaxBody = 16u << 20;
@@ -84,19 +139,24 @@ struct HttpClient::Impl {
     std::atomic<unsigned> generation{1};
     CURLM* multi = nullptr;
     std::thread worker;
+    const Curl* curl = nullptr;
 
-    void start() {
+    // False when there is no libcurl to send with.
+    bool start() {
+        curl = openCurl();
+        if (!curl) return false;
         stop = false;
-        multi = curl_multi_init();
+        multi = curl->multi_init();
         worker = std::thread([this] { run(); });
+        return true;
     }
 
     void stopWorker() {
         if (!worker.joinable()) return;
         stop = true;
-        curl_multi_wakeup(multi);
+        curl->multi_wakeup(multi);
         worker.join();
-        curl_multi_cleanup(multi);
+        curl->multi_cleanup(multi);
         multi = nullptr;
     }
 
@@ -111,7 +171,7 @@ struct HttpClient::Impl {
             for (Job& job : fresh) {
                 auto* t = new Transfer();
                 t->job = std::move(job);
-                t->easy = curl_easy_init();
+                t->easy = curl->easy_init();
                 if (!t->easy) {
                     Result r;
                     r.id = t->job.id;
@@ -122,48 +182,48 @@ struct HttpClient::Impl {
                     continue;
                 }
                 configure(t);
-                curl_multi_add_handle(multi, t->easy);
+                curl->multi_add_handle(multi, t->easy);
                 active[t->easy] = t;
             }
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl->multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 auto it = active.find(msg->easy_handle);
                 if (it == active.end()) continue;
                 Transfer* t = it->second;
                 active.erase(it);
                 finish(t, msg->data.result);
-                curl_multi_remove_handle(multi, t->easy);
-                curl_easy_cleanup(t->easy);
+                curl->multi_remove_handle(multi, t->easy);
+                curl->easy_cleanup(t->easy);
                 delete t;
             }
             // Woken at once by send() and shutdown(); the timeout only
             // bounds how long a quiet wait lasts.
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         for (auto& [easy, t] : active) {
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            curl->multi_remove_handle(multi, easy);
+            curl->easy_cleanup(easy);
             delete t;
         }
     }
 
     void configure(Transfer* t) {
         CURL* e = t->easy;
-        curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t->job.connectTimeout);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT, t->job.totalTimeout);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+        curl->easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
+        curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t->job.connectTimeout);
+        curl->easy_setopt(e, CURLOPT_TIMEOUT, t->job.totalTimeout);
+        curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+        curl->easy_setopt(e, CURLOPT_WRITEDATA, t);
+        curl->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
 #if LIBCURL_VERSION_NUM >= 0x075500
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+        curl->easy_setopt(e, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
 #endif
     }
 
@@ -172,7 +232,7 @@ struct HttpClient::Impl {
         r.id = t->job.id;
         r.generation = t->job.generation;
         long code = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+        curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
         r.code = code > 0 ? code : -1;
         if (rc == CURLE_OK && code >= 200 && code <= 299) {
             r.ok = true;
@@ -181,7 +241,7 @@ struct HttpClient::Impl {
         } else if (t->tooBig) {
             r.error = "response body too large";
         } else {
-            r.error = t->errbuf[0] ? t->errbuf : curl_easy_strerror(rc);
+            r.error = t->errbuf[0] ? t->errbuf : curl->easy_strerror(rc);
         }
         r.body = std::move(t->body);
         post(std::move(r));
@@ -214,10 +274,8 @@ struct HttpClient::Impl {
 HttpClient::HttpClient() : impl_(new Impl()) {}
 
 HttpClient* HttpClient::get() {
-    // Lives for the process; curl's global state is set up here, on the
-    // main thread, before any worker exists.
+    // Lives for the process; curl is opened by the first send().
     static HttpClient* client = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
         auto* c = new HttpClient();
         // A program that exits without shutdown() must not leave the worker
         // posting into objects that static destruction is tearing down.
@@ -229,10 +287,19 @@ HttpClient* HttpClient::get() {
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
-    if (!impl_->worker.joinable()) impl_->start();
+    const bool sending = impl_->worker.joinable() || impl_->start();
     unsigned long long id = impl_->nextId++;
     impl_->inFlight[id] = request;
     trace("http-request", {{"url", request->getUrl()}});
+    if (!sending) {
+        // Answered like a failed connection, in the next frame as ever.
+        Result r;
+        r.id = id;
+        r.generation = impl_->generation;
+        r.error = "no HTTP library";
+        impl_->post(std::move(r));
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         Job job;
@@ -243,7 +310,7 @@ void HttpClient::send(HttpRequest* request) {
         job.totalTimeout = impl_->totalTimeout;
         impl_->queue.push_back(std::move(job));
     }
-    curl_multi_wakeup(impl_->multi);
+    impl_->curl->multi_wakeup(impl_->multi);
 }
 
 void HttpClient::setTimeouts(long connectSeconds, long totalSeconds) {

@@ -1,12 +1,12 @@
 #include "engine/Particles.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -65,20 +65,18 @@ Texture* fallbackTexture() {
     static RefPtr<Texture>* kept = nullptr;  // never destroyed: may own GPU data at exit
     if (kept) return kept->get();
     const int n = 32;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
-    auto* px = static_cast<uint8_t*>(s->pixels);
+    std::vector<uint8_t> px(n * n * 4);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
             float a = clamp01(1 - std::sqrt(dx * dx + dy * dy));
-            uint8_t* p = px + y * s->pitch + x * 4;
+            uint8_t* p = &px[(y * n + x) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<uint8_t>(a * a * 255);
         }
     }
-    // fromSurface hands back an autoreleased texture.
-    Texture* tex = Texture::fromSurface(kKey, s);
+    // fromPixels hands back an autoreleased texture.
+    Texture* tex = Texture::fromPixels(kKey, makePixels(n, n, px.data()), n, n);
     if (!tex) return nullptr;
     kept = new RefPtr<Texture>(tex);
     TextureCache::get()->add(kKey, tex);

@@ -13,6 +13,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -48,9 +49,12 @@ public:
 
 private:
     SdlRenderer() = default;
-    SDL_Texture* textureFor(Texture* tex);
+    // The picture's GPU copy, uploaded on first use: unfiltered when that
+    // first draw is a 1:1 copy, filtered again once it is drawn otherwise.
+    Handle* textureFor(Texture* tex, const DrawQuad& q, const float* px);
+    Handle* cachedHandle(const Texture* tex) const;  // this renderer's copy, if any
     void flush();
-    bool drawAsRect(const DrawQuad& q, SDL_Texture* t, const float* px);
+    bool drawAsRect(const DrawQuad& q, SDL_Texture* t, int blendMode, const float* px);
     static void releaseHandle(void* h);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -60,10 +64,10 @@ private:
     std::unordered_set<Handle*> live_;
 
     // The batch being built: triangles sharing one texture and blend mode.
+    // Opaque pictures at full opacity are copied unblended.
     SDL_Texture* batchTex_ = nullptr;
-    Blend batchBlend_ = Blend::Normal;
-    std::vector<float> xy_, uv_;
-    std::vector<uint8_t> rgba_;
+    int batchBlend_ = 0;  // an SDL_BlendMode
+    std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
 

@@ -1,14 +1,11 @@
 #include "engine/Sprite.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/Assets.h"
@@ -21,22 +18,46 @@ namespace eng {
 
 Texture::~Texture() {
     if (gpu && releaseGpu) releaseGpu(gpu);
-    if (pixels_) SDL_FreeSurface(static_cast<SDL_Surface*>(pixels_));
+    if (pixels_) freePixels(pixels_);
 }
 
-Texture* Texture::fromSurface(const std::string& name, void* surface) {
-    auto* s = static_cast<SDL_Surface*>(surface);
-    if (!s) return nullptr;
+Texture* Texture::fromPixels(const std::string& name, void* pixels, int w, int h) {
+    if (!pixels) return nullptr;
+    Texture* t = fromFile(name, "", w, h);  // no file: the pixels stay
+    t->pixels_ = pixels;
+    return t;
+}
+
+Texture* Texture::fromFile(const std::string& name, const std::string& path, int w, int h) {
     auto* t = new Texture();
     t->name_ = name;
-    t->width_ = s->w;
-    t->height_ = s->h;
-    t->pixels_ = s;
+    t->path_ = path;
+    t->width_ = w;
+    t->height_ = h;
     t->autorelease();
     return t;
 }
 
-// ---- decoding -----------------------------------------------------------------
+void* Texture::pixels() {
+    if (pixels_ || path_.empty() || undecodable_) return pixels_;
+    std::string why;
+    pixels_ = decodePng(path_, why);
+    if (!pixels_) {
+        // Once: a broken picture in a looping animation must not flood the log.
+        undecodable_ = true;
+        if (why.empty()) log("Cannot load picture \"%s\"", name_.c_str());
+        else log("Cannot load picture \"%s\": %s", name_.c_str(), why.c_str());
+    }
+    return pixels_;
+}
+
+void Texture::dropPixels() {
+    if (path_.empty() || !pixels_) return;
+    freePixels(pixels_);
+    pixels_ = nullptr;
+}
+
+// ---- picture headers ------------------------------------------------------------
 
 namespace {
 
@@ -56,59 +77,45 @@ uint32_t bigEndian(const unsigned char* p) {
 }
 
 // Far more than any picture within the side bound compresses to.
-constexpr off_t kMaxPictureFileBytes = 256 << 20;
+constexpr long long kMaxPictureFileBytes = 256 << 20;
 
 }  // namespace
 
-void* decodePng(const std::string& path, std::string& error) {
+bool checkPngHead(const unsigned char* head, long long fileBytes, unsigned& w, unsigned& h, std::string& error) {
+    error.clear();
+    if (memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 || memcmp(head + 12, "IHDR", 4) != 0) return false;
+    w = bigEndian(head + 16);
+    h = bigEndian(head + 20);
+    if (w > kMaxPictureSide || h > kMaxPictureSide) {
+        error = "it claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+                std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) + " a picture may have";
+        return false;
+    }
+    if (fileBytes > kMaxPictureFileBytes) {
+        error = "the file is " + std::to_string(fileBytes) + " bytes, far more than such a picture needs";
+        return false;
+    }
+    return w > 0 && h > 0;
+}
+
+bool readPngSize(const std::string& path, int& w, int& h, std::string& error) {
     error.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return false;
     struct stat st {};
-    std::string bytes;
-    // Signature, then the IHDR chunk, which must come first: its length,
-    // type, width and height.
-    unsigned char head[24];
+    unsigned char head[kPngHeadBytes], tail[12];
+    unsigned pw = 0, ph = 0;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readFully(fd, head, sizeof head) &&
-              memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0 && memcmp(head + 12, "IHDR", 4) == 0;
-    if (ok) {
-        const uint32_t w = bigEndian(head + 16), h = bigEndian(head + 20);
-        if (w > kMaxPictureSide || h > kMaxPictureSide) {
-            error = "it claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
-                    std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) + " a picture may have";
-            ok = false;
-        } else if (st.st_size > kMaxPictureFileBytes) {
-            error = "the file is " + std::to_string(st.st_size) + " bytes, far more than such a picture needs";
-            ok = false;
-        }
-    }
-    if (ok) {
-        // Decoded from what was read, so the header checked is the one used.
-        bytes.assign(reinterpret_cast<const char*>(head), sizeof head);
-        unsigned char buf[65536];
-        for (;;) {
-            const ssize_t r = ::read(fd, buf, sizeof buf);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) {
-                ok = r == 0;
-                break;
-            }
-            bytes.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(r));
-            if (static_cast<off_t>(bytes.size()) > kMaxPictureFileBytes) {
-                ok = false;
-                break;
-            }
-        }
-    }
+              checkPngHead(head, st.st_size, pw, ph, error);
+    // The closing chunk: empty, "IEND", its fixed checksum.
+    ok = ok && st.st_size >= kPngHeadBytes + static_cast<off_t>(sizeof tail) &&
+         ::pread(fd, tail, sizeof tail, st.st_size - static_cast<off_t>(sizeof tail)) == static_cast<ssize_t>(sizeof tail) &&
+         memcmp(tail, "\0\0\0\0IEND\xae\x42\x60\x82", sizeof tail) == 0;
     ::close(fd);
-    if (!ok) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!loaded) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    return rgba;
+    if (!ok) return false;
+    w = static_cast<int>(pw);
+    h = static_cast<int>(ph);
+    return true;
 }
 
 // ---- TextureCache -------------------------------------------------------------
@@ -125,8 +132,8 @@ Texture* TextureCache::addImage(const std::string& file) {
 
     const std::string path = Assets::fullPath(file);
     std::string why;
-    auto* rgba = path.empty() ? nullptr : static_cast<SDL_Surface*>(decodePng(path, why));
-    if (!rgba) {
+    int w = 0, h = 0;
+    if (path.empty() || !readPngSize(path, w, h, why)) {
         // Once per name: a missing frame inside a looping animation must not
         // flood the log.
         missing_[file] = true;
@@ -134,7 +141,7 @@ Texture* TextureCache::addImage(const std::string& file) {
         else log("Cannot load picture \"%s\": %s", file.c_str(), why.c_str());
         return nullptr;
     }
-    Texture* tex = Texture::fromSurface(file, rgba);
+    Texture* tex = Texture::fromFile(file, path, w, h);
     textures_[file] = tex;
     return tex;
 }

@@ -6,43 +6,46 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Pictures.h"
 
 namespace eng {
 
-// A decoded picture. `pixels` is backend data (an SDL_Surface in RGBA);
-// `gpu` is whatever the renderer made of it, created lazily.
+// A picture. Its size is known from the start; `pixels` (backend data, an
+// SDL_Surface in RGBA) of a picture file are decoded when first asked for,
+// normally when it is first drawn. `gpu` is whatever the renderer made of
+// it, created lazily.
 class Texture : public Ref {
 public:
     ~Texture() override;
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    void* pixels() const { return pixels_; }
+    // Null when a picture file cannot be decoded (said once in the log).
+    void* pixels();
+    // Frees a picture file's CPU copy once a renderer holds its own; pixels()
+    // decodes it again if ever needed. Generated pixels are kept.
+    void dropPixels();
+    bool decoded() const { return pixels_ != nullptr; }
     void* gpu = nullptr;
     void (*releaseGpu)(void*) = nullptr;
 
-    // Takes ownership of an SDL_Surface* given as void*.
+    // Takes ownership of backend pixels of w x h.
+    static Texture* fromPixels(const std::string& name, void* pixels, int w, int h);
+    // Takes ownership of an SDL_Surface* given as void* (defined by the backend).
     static Texture* fromSurface(const std::string& name, void* surface);
+    // A picture file of a known size, decoded on demand.
+    static Texture* fromFile(const std::string& name, const std::string& path, int w, int h);
 
 private:
-    std::string name_;
+    std::string name_, path_;  // path_: "" for generated pixels
     int width_ = 0, height_ = 0;
     void* pixels_ = nullptr;
+    bool undecodable_ = false;
 };
 
-// The game never needs a picture larger than this either way; a PNG header
-// of a few bytes could otherwise ask for gigabytes.
-constexpr unsigned kMaxPictureSide = 4096;
-
-// Reads a PNG file into a new RGBA32 SDL_Surface* (as void*), refusing it
-// unread beyond the header when it claims more than kMaxPictureSide either
-// way. Null on failure, with `error` saying why ("" when the file is simply
-// missing or undecodable; the caller names it).
-void* decodePng(const std::string& path, std::string& error);
-
-// One texture per file name, loaded on first use, kept for the process.
-// A picture that cannot be loaded logs one line naming it (once) and gives
-// nullptr.
+// One texture per file name, made on first use from the file's header and
+// kept for the process. A picture whose header is missing, foreign or too
+// large logs one line naming it (once) and gives nullptr.
 class TextureCache {
 public:
     static TextureCache* get();

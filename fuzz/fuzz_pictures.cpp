@@ -1,6 +1,6 @@
-// Any byte string as a picture file through the texture cache: refused with
-// one line, or decoded within the size bound, drawn as a sprite and
-// rasterised by the software renderer.
+// Any byte string as a picture file through the texture cache: refused from
+// its header with one line, or sized within the bound, then decoded when
+// drawn as a sprite and rasterised by the software renderer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         eng::DrawList list;
         s->visit(list, eng::AffineTransform::identity());
         if (g_renderer) g_renderer->render(list, 1024, 768);
+        // Decoded when drawn: a body that fails says so in one line.
+        if (g_lines > 1) __builtin_trap();
     } else if (g_lines != 1) {
         __builtin_trap();  // a picture refused is said in one line
     }

@@ -399,6 +399,10 @@ void Host::readStdin() {
 }
 
 void Host::loopWindow() {
+    // Played as headless is, so a later moment can be looked at (and
+    // measured) at once; the window shows the frame it reaches.
+    const long long skipped = frameForTime(opt_.skipTo);
+    while (!quit_ && frame_ < skipped && (endFrame_ < 0 || frame_ < endFrame_)) runFrame();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double owed = kFrameSeconds;  // the first frame at once

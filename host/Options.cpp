@@ -72,6 +72,7 @@ std::string usageText() {
            "  --size WxH              window size and the device frame size at launch (default 1024x768)\n"
            "  --headless              no window, no sound; virtual clock at 1/60 s a frame\n"
            "  --seconds S             end the run after S seconds of run time\n"
+           "  --skip-to S             in a window, play the first S seconds at once, undrawn\n"
            "  --screenshot T:PATH     write the frame at run time T as PNG (repeatable)\n"
            "  --seed N                seed of the game's random source\n"
            "  --record FILE           write every input event to FILE\n"
@@ -136,6 +137,10 @@ std::string parseOptions(int argc, const char* const* argv, Options& out) {
             if (!need(v)) return "--seconds needs a number of seconds";
             if (!parseRunSeconds(v, out.seconds))
                 return "--seconds wants a number of seconds 0.." + kMaxRunSecondsText + " (got '" + v + "')";
+        } else if (arg == "--skip-to") {
+            if (!need(v)) return "--skip-to needs a number of seconds";
+            if (!parseRunSeconds(v, out.skipTo))
+                return "--skip-to wants a number of seconds 0.." + kMaxRunSecondsText + " (got '" + v + "')";
         } else if (arg == "--screenshot") {
             if (!need(v)) return "--screenshot needs T:PATH, e.g. 3:splash.png";
             size_t colon = v.find(':');

@@ -18,6 +18,7 @@ struct Options {
     bool sizeGiven = false;
     bool headless = false;
     double seconds = -1;  // < 0: no limit given
+    double skipTo = 0;    // in a window: run seconds played at once, undrawn
     std::vector<ScreenshotRequest> screenshots;
     bool seedGiven = false;
     uint64_t seed = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -18,7 +19,60 @@ namespace eng {
 struct SdlRenderer::Handle {
     SDL_Texture* tex = nullptr;
     SdlRenderer* owner = nullptr;
+    bool opaque = false;   // every pixel's alpha is 255: drawn unblended at full opacity
+    bool flat = false;     // one colour throughout: a whole-window copy is a fill
+    SDL_Color colour{};    // that colour
+    bool nearest = false;  // uploaded for 1:1 copies only
 };
+
+namespace {
+
+// One pass over the pixels when they are uploaded: are they all opaque, all
+// one colour?
+void scan(SDL_Surface* s, bool& opaque, bool& flat, SDL_Color& colour) {
+    opaque = !SDL_ISPIXELFORMAT_ALPHA(s->format->format);
+    flat = false;
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || s->w <= 0 || s->h <= 0) return;
+    const auto* first = static_cast<const Uint8*>(s->pixels);
+    uint32_t want;
+    memcpy(&want, first, 4);
+    bool allOpaque = true, same = true;
+    for (int y = 0; y < s->h && (allOpaque || same); ++y) {
+        const auto* row = first + static_cast<size_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            allOpaque = allOpaque && row[4 * x + 3] == 255;
+            uint32_t px;
+            memcpy(&px, row + 4 * x, 4);
+            same = same && px == want;
+        }
+    }
+    opaque = allOpaque;
+    flat = same;
+    colour = {first[0], first[1], first[2], first[3]};
+}
+
+bool whole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+// Upright, unflipped, the picture's pixels landing exactly on the output's:
+// such a copy needs no filtering.
+bool oneToOne(const DrawQuad& q, const float* px) {
+    const DrawVertex* v = q.v;
+    const bool upright = v[0].u == 0 && v[1].u == 1 && v[0].v == 1 && v[3].v == 0 && v[0].v == v[1].v &&
+                         v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u;
+    const bool aligned = px[1] == px[3] && px[5] == px[7] && px[0] == px[6] && px[2] == px[4];
+    return upright && aligned && whole(px[0]) && whole(px[5]) &&
+           std::fabs(px[2] - px[0] - static_cast<float>(q.texture->width())) < 1e-3f &&
+           std::fabs(px[1] - px[5] - static_cast<float>(q.texture->height())) < 1e-3f;
+}
+
+// An upright rectangle covering all of a w x h output.
+bool coversOutput(const float* px, float w, float h) {
+    const bool aligned = px[1] == px[3] && px[5] == px[7] && px[0] == px[6] && px[2] == px[4];
+    return aligned && std::min(px[0], px[2]) <= 0 && std::max(px[0], px[2]) >= w && std::min(px[1], px[5]) <= 0 &&
+           std::max(px[1], px[5]) >= h;
+}
+
+}  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
@@ -68,51 +122,66 @@ void SdlRenderer::releaseHandle(void* p) {
     delete h;
 }
 
-SDL_Texture* SdlRenderer::textureFor(Texture* tex) {
+SdlRenderer::Handle* SdlRenderer::textureFor(Texture* tex, const DrawQuad& q, const float* px) {
+    // The software renderer copies 1:1 exactly either way.
+    const bool oneToOne = !software_ && eng::oneToOne(q, px);
     if (tex->gpu && tex->releaseGpu == &SdlRenderer::releaseHandle) {
         auto* h = static_cast<Handle*>(tex->gpu);
-        if (h->owner == this) return h->tex;
+        // A 1:1 upload drawn scaled is made again, filtered, for good.
+        if (h->owner == this && (!h->nearest || oneToOne)) return h;
     }
-    // Made by another renderer, or orphaned: start over here.
+    // Made by another renderer, orphaned or refiltered: start over here.
     if (tex->gpu && tex->releaseGpu) tex->releaseGpu(tex->gpu);
     tex->gpu = nullptr;
     tex->releaseGpu = nullptr;
 
     auto* surface = static_cast<SDL_Surface*>(tex->pixels());
     if (!surface) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (t) {
-        // Opaque pictures come in as blend mode NONE, which would ignore opacity.
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    auto* h = new Handle{nullptr, this};
+    h->tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (h->tex) {
+        scan(surface, h->opaque, h->flat, h->colour);
+        // Opaque pictures come in as blend mode NONE, which would ignore
+        // opacity; the mode is set per draw.
+        SDL_SetTextureBlendMode(h->tex, SDL_BLENDMODE_BLEND);
+        h->nearest = oneToOne;
+        SDL_SetTextureScaleMode(h->tex, h->nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        // The renderer holds the pixels now; a picture file can be read again.
+        tex->dropPixels();
     } else {
         // Kept as an empty handle so the log says it once, not every frame.
         log("renderer: cannot upload \"%s\": %s", tex->name().c_str(), SDL_GetError());
     }
-    auto* h = new Handle{t, this};
     live_.insert(h);
     tex->gpu = h;
     tex->releaseGpu = &SdlRenderer::releaseHandle;
-    return t;
+    return h;
+}
+
+SdlRenderer::Handle* SdlRenderer::cachedHandle(const Texture* tex) const {
+    if (!tex->gpu || tex->releaseGpu != &SdlRenderer::releaseHandle) return nullptr;
+    auto* h = static_cast<Handle*>(tex->gpu);
+    return h->owner == this ? h : nullptr;
 }
 
 void SdlRenderer::flush() {
-    if (indices_.empty()) return;
-    SDL_BlendMode mode = batchBlend_ == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (vertices_.empty()) return;
+    const auto mode = static_cast<SDL_BlendMode>(batchBlend_);
     if (batchTex_) SDL_SetTextureBlendMode(batchTex_, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);
-    const int vertices = static_cast<int>(xy_.size() / 2);
-    SDL_RenderGeometryRaw(renderer_, batchTex_, xy_.data(), 2 * sizeof(float),
-                          reinterpret_cast<const SDL_Color*>(rgba_.data()), 4, uv_.data(),
-                          2 * sizeof(float), vertices, indices_.data(), static_cast<int>(indices_.size()),
-                          sizeof(int));
-    xy_.clear();
-    uv_.clear();
-    rgba_.clear();
-    indices_.clear();
+    // Every quad is two triangles over its own four corners: one index
+    // pattern, grown once, serves every batch.
+    const size_t quads = vertices_.size() / 4;
+    for (size_t k = indices_.size() / 6; k < quads; ++k) {
+        const int b = static_cast<int>(4 * k);
+        indices_.insert(indices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    SDL_RenderGeometry(renderer_, batchTex_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(6 * quads));
+    vertices_.clear();
 }
 
-bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, const float* px) {
+bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, int mode, const float* px) {
     // px: the four corners in pixels (LL, LR, UR, UL), x then y.
     const DrawVertex* v = q.v;
     const bool uvUpright = v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u;
@@ -144,10 +213,9 @@ bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, const float* px)
         if (v[3].v > v[0].v) flip ^= SDL_FLIP_VERTICAL;
     }
     if (dst.w <= 0 || dst.h <= 0) return true;  // nothing to cover
-    const SDL_BlendMode mode = q.blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (!t) {
         if (turned) dst = {std::min(px[0], px[4]), std::min(px[1], px[5]), std::fabs(e2x), std::fabs(e1y)};
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(mode));
         SDL_SetRenderDrawColor(renderer_, q.r, q.g, q.b, q.a);
         SDL_RenderFillRectF(renderer_, &dst);
         return true;
@@ -159,7 +227,7 @@ bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, const float* px)
     SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                  static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
     if (src.w <= 0 || src.h <= 0) return true;
-    SDL_SetTextureBlendMode(t, mode);
+    SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(mode));
     SDL_SetTextureColorMod(t, q.r, q.g, q.b);
     SDL_SetTextureAlphaMod(t, q.a);
     // The plain copy is the blitter's fast path; flips and turns need the slower one.
@@ -178,14 +246,10 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
 
     const float sx = static_cast<float>(outputWidth()) / designW;
     const float sy = static_cast<float>(outputHeight()) / designH;
+    const float outW = static_cast<float>(outputWidth()), outH = static_cast<float>(outputHeight());
     batchTex_ = nullptr;
-    batchBlend_ = Blend::Normal;
+    batchBlend_ = SDL_BLENDMODE_BLEND;
     for (const DrawQuad& q : list.quads()) {
-        SDL_Texture* t = nullptr;
-        if (q.texture) {
-            t = textureFor(q.texture);
-            if (!t) continue;  // an undrawable picture shows nothing, not a solid block
-        }
         if (q.a == 0) continue;
         float px[8];
         for (int i = 0; i < 4; ++i) {
@@ -193,24 +257,40 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
             px[2 * i] = q.v[i].x * sx;
             px[2 * i + 1] = (designH - q.v[i].y) * sy;
         }
+        Handle* h = nullptr;
+        if (q.texture) {
+            h = cachedHandle(q.texture);
+            if (!h || h->nearest) h = textureFor(q.texture, q, px);
+            if (!h || !h->tex) continue;  // an undrawable picture shows nothing, not a solid block
+        }
+        SDL_Texture* t = h ? h->tex : nullptr;
+        int mode = q.blend == Blend::Additive       ? SDL_BLENDMODE_ADD
+                   : q.a == 255 && (!h || h->opaque) ? SDL_BLENDMODE_NONE
+                                                     : SDL_BLENDMODE_BLEND;
         // The software renderer's own triangle code mishandles (and can
         // crash on) textured triangles that form an upright rectangle; its
         // rectangle copy is exact and faster.
-        if (software_ && drawAsRect(q, t, px)) continue;
-        if (t != batchTex_ || q.blend != batchBlend_) {
+        if (software_ && drawAsRect(q, t, mode, px)) continue;
+        DrawQuad fill;
+        if (h && h->flat && q.blend == Blend::Normal && coversOutput(px, outW, outH)) {
+            // A flat picture over the whole window is just its colour.
+            fill = q;
+            fill.r = static_cast<uint8_t>(h->colour.r * q.r / 255);
+            fill.g = static_cast<uint8_t>(h->colour.g * q.g / 255);
+            fill.b = static_cast<uint8_t>(h->colour.b * q.b / 255);
+            fill.a = static_cast<uint8_t>(h->colour.a * q.a / 255);
+            mode = fill.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            t = nullptr;
+        }
+        const DrawQuad& src = t || !h ? q : fill;
+        if (t != batchTex_ || mode != batchBlend_) {
             flush();
             batchTex_ = t;
-            batchBlend_ = q.blend;
+            batchBlend_ = mode;
         }
-        const int base = static_cast<int>(xy_.size() / 2);
-        for (int i = 0; i < 4; ++i) {
-            xy_.push_back(px[2 * i]);
-            xy_.push_back(px[2 * i + 1]);
-            uv_.push_back(q.v[i].u);
-            uv_.push_back(q.v[i].v);
-            rgba_.insert(rgba_.end(), {q.r, q.g, q.b, q.a});
-        }
-        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        const SDL_Color c{src.r, src.g, src.b, src.a};
+        for (int i = 0; i < 4; ++i)
+            vertices_.push_back(SDL_Vertex{{px[2 * i], px[2 * i + 1]}, c, {src.v[i].u, src.v[i].v}});
     }
     flush();
 }

@@ -1,5 +1,5 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
-
 
 #include <atomic>
 #include <chrono>
@@ -87,6 +87,24 @@ protected:
 };
 
 }  // namespace
+
+// Most runs send nothing: libcurl (and what it pulls in) is opened by the
+// first request, not by the program's start or the client itself. Each test
+// runs in a process of its own, so nothing before this one sent anything.
+TEST_F(Http, LibcurlIsOpenedByTheFirstRequestOnly) {
+    auto loaded = [] {
+        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+        if (h) dlclose(h);
+        return h != nullptr;
+    };
+    HttpClient::get()->shutdown();
+    if (loaded()) GTEST_SKIP() << "libcurl already in this process (tests run together)";
+    Outcome out;
+    get(server.url("/first"), out);
+    EXPECT_TRUE(loaded());
+    ASSERT_TRUE(pumpUntil(out));
+    EXPECT_TRUE(out.ok) << out.error;
+}
 
 TEST_F(Http, SuccessDeliversTheBodyOnTheMainThreadInALaterFrame) {
     std::vector<eng::TraceEvent> ev;

@@ -155,6 +155,7 @@ TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
         {{"--headless", "--replay", at("far.txt")}, at("far.txt").string() + ":2: 'at' wants a time"},
         {{"--headless", "--replay", at("lastframe.txt")}, ":2: 'frame' wants a frame number"},
         {{"--headless", "--seconds", "1e300"}, "--seconds wants a number of seconds"},
+        {{"--skip-to", "-1"}, "--skip-to wants a number of seconds"},
         {{"--headless", "--screenshot", "1e300:" + at("never.png").string()}, "--screenshot wants T:PATH"},
     };
     for (const Case& c : cases) {
@@ -391,8 +392,10 @@ TEST_F(HostProgram, RealWindowOpensDrawsAndClosesUnderAVirtualDisplay) {
 TEST_F(HostProgram, AnalyticsEndpointOptionSendsTheGamesHitsThere) {
     bbtest::LoopbackServer server;
     const std::string endpoint = server.url("/collect");
-    // Game seconds pass fast headless; thirty leave the worker ample real time.
-    Result r = run({"--headless", "--seconds", "30", "--analytics-endpoint", endpoint, "--trace", at("t.jsonl"),
+    // Game seconds pass fast headless: the main screen idles at over a
+    // million frames a second, and the run must outlast the worker's send
+    // in real time. Ten thousand take some 0.3 s.
+    Result r = run({"--headless", "--seconds", "10000", "--analytics-endpoint", endpoint, "--trace", at("t.jsonl"),
                     "--settings", at("s.plist")});
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> sent = traceLinesContaining(readFile(at("t.jsonl")), "\"event\":\"http-request\"");

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/Assets.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
+#include "support/TempFolder.h"
 
 using namespace eng;
 
@@ -36,10 +38,10 @@ Rgb pixelAt(SDL_Surface* s, int x, int y) {
 }
 
 // A solid picture; `alpha` false makes an RGB surface, as an opaque PNG is.
-Texture* solid(int w, int h, Uint8 r, Uint8 g, Uint8 b, bool alpha = true) {
+Texture* solid(int w, int h, Uint8 r, Uint8 g, Uint8 b, bool alpha = true, Uint8 texelAlpha = 255) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, alpha ? 32 : 24,
                                                     alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, texelAlpha));
     return Texture::fromSurface("test-solid", s);
 }
 
@@ -133,9 +135,14 @@ TEST_F(SdlRendererTest, BlendingCases) {
         Blend second;
         Uint8 opacity;
         Rgb want;
+        Uint8 texelAlpha = 255;
     };
     // A red quad under a half-transparent blue one (texture or solid).
+    // Opaque pictures at full opacity are copied unblended: pixels that are
+    // not opaque must still blend.
     const Case cases[] = {
+        {"opaque picture at full opacity covers", false, Blend::Normal, 255, {0, 0, 255}},
+        {"translucent pixels blend at full opacity", true, Blend::Normal, 255, {127, 0, 128}, 128},
         {"normal blend mixes", true, Blend::Normal, 128, {127, 0, 128}},
         {"additive adds", true, Blend::Additive, 255, {255, 0, 255}},
         {"opaque picture still fades", false, Blend::Normal, 128, {127, 0, 128}},
@@ -144,7 +151,7 @@ TEST_F(SdlRendererTest, BlendingCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Texture* red = solid(8, 8, 255, 0, 0);
-        Texture* blue = solid(8, 8, 0, 0, 255, c.alphaChannel);
+        Texture* blue = solid(8, 8, 0, 0, 255, c.alphaChannel, c.texelAlpha);
         DrawList list;
         list.add(quad(red, 0, 0, 1024, 768, 255, 255, 255, 255));
         list.add(quad(blue, 0, 0, 1024, 768, 255, 255, 255, c.opacity, c.second));
@@ -292,4 +299,67 @@ TEST_F(SdlRendererTest, UprightQuadsKeepFlipsTurnsAndSubPictures) {
         EXPECT_TRUE(near(pixelAt(px, 8, 40), c.bottomLeft));
         EXPECT_TRUE(near(pixelAt(px, 56, 40), c.bottomRight));
     }
+}
+
+// A picture file is sized from its header and decoded only when drawn; the
+// renderer's copy then holds it, and a renderer that needs it again gets it
+// decoded again. A file whose body is broken says so once, when drawn; one
+// whose chunk claims more than the file holds is refused at once (the PNG
+// library would spin on it for minutes).
+TEST_F(SdlRendererTest, PictureFilesAreDecodedWhenDrawnAndFreedAfterUpload) {
+    bbtest::TempFolder dir("lazy");
+    Assets::setRoot(dir.path().string());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 250, 120, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "orange.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    // Whole-looking (signature, header, closing chunk) but garbage for data.
+    {
+        std::string png;
+        FILE* f = fopen((dir / "orange.png").c_str(), "rb");
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) png.append(buf, n);
+        fclose(f);
+        const std::string whole = png;
+        png.replace(33, png.size() - 33 - 12, std::string("\0\0\0\x06" "IDAT" "broken" "\0\0\0\0", 18));
+        f = fopen((dir / "hollow.png").c_str(), "wb");
+        fwrite(png.data(), 1, png.size(), f);
+        fclose(f);
+        png = whole;
+        png.insert(33, std::string("\x00\x6a\x00\x06" "bKGD\x00\xff\x00\xff", 12));
+        f = fopen((dir / "claims.png").c_str(), "wb");
+        fwrite(png.data(), 1, png.size(), f);
+        fclose(f);
+    }
+    std::vector<std::string> lines;
+    setLogCapture([&](const std::string& l) { lines.push_back(l); });
+    Texture* orange = TextureCache::get()->addImage("orange.png");
+    Texture* hollow = TextureCache::get()->addImage("hollow.png");
+    Texture* claims = TextureCache::get()->addImage("claims.png");
+    ASSERT_TRUE(orange && hollow && claims);
+    EXPECT_EQ(orange->width(), 6);
+    EXPECT_EQ(orange->height(), 4);
+    EXPECT_EQ(hollow->width(), 6);
+    EXPECT_FALSE(orange->decoded());
+    EXPECT_TRUE(lines.empty());
+
+    DrawList list;
+    list.add(quad(orange, 0, 0, 1024, 768, 255, 255, 255, 255));
+    list.add(quad(hollow, 0, 0, 512, 768, 255, 255, 255, 255));
+    list.add(quad(claims, 0, 0, 512, 768, 255, 255, 255, 255));
+    SDL_Surface* px = draw(list, 32, 24);
+    ASSERT_TRUE(px);
+    EXPECT_TRUE(near(pixelAt(px, 4, 12), {250, 120, 0}, 0)) << "the broken ones draw nothing";
+    EXPECT_FALSE(orange->decoded());
+    renderer_->render(list, 1024, 768);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Cannot load picture \"hollow.png\"");
+    EXPECT_EQ(lines[1], "Cannot load picture \"claims.png\": its chunks run past the end of the file");
+
+    px = draw(list, 32, 24);  // a new renderer
+    ASSERT_TRUE(px);
+    EXPECT_TRUE(near(pixelAt(px, 28, 12), {250, 120, 0}, 0));
+    EXPECT_EQ(lines.size(), 2u);
+    setLogCapture(nullptr);
+    TextureCache::get()->clear();
 }
