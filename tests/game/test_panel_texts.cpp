@@ -91,11 +91,16 @@ TEST(InstructionScreen, TheBoardLeavesTheViewWhenItFliesUp) {
     Driver d;
     ConclusionScreen* screen = open(d, 3, false);
     d.advance(2.0 + ConclusionScreen::instructionTime(3) + 1.0 + 0.02);
-    for (int frame = 0; frame < 240; ++frame) {
+    // Every frame from the end of the flight until the experiment takes the
+    // screen (the instruction layer goes with its scene then).
+    int checked = 0;
+    for (; checked < 240 && d.sceneName() == "ConclusionScreen"; ++checked) {
         const eng::Rect box = d.runtime().worldBox(screen->panel());
-        ASSERT_GE(box.getMinY(), 768) << "frame " << frame << " after the flight";
+        ASSERT_GE(box.getMinY(), 768) << "frame " << checked << " after the flight";
         d.step();
     }
+    EXPECT_GT(checked, 10);
+    EXPECT_EQ(d.sceneName(), "Experiment3") << "the experiment comes while the board is out of sight";
 }
 
 }  // namespace
