@@ -1,0 +1,87 @@
+// The page's side of the game: arguments, the persistent settings folder in
+// IndexedDB, the back gesture, the log, and the figures the browser tests read.
+var Module = typeof Module !== 'undefined' ? Module : {};
+(function () {
+  'use strict';
+  var persist = '/persist';
+  var query = new URLSearchParams(location.search);
+  var args = ['--assets', '/assets', '--settings', persist + '/settings.plist'];
+  // A recording from the page's own folder: a plain file name, nothing else.
+  var replay = query.get('replay');
+  if (replay && /^[A-Za-z0-9_.-]+\.replay$/.test(replay)) args.push('--replay', '/' + replay);
+  if (query.has('trace')) args.push('--trace', '/trace.jsonl');
+  Module.arguments = args;
+  Module.canvas = document.getElementById('canvas');
+
+  var log = Module.bbLog = [];
+  function line(text) {
+    log.push(text);
+    // The game's log is its own report, not a page error.
+    console.log(text);
+    var m = /^first frame drawn after/.test(text);
+    if (m && Module.bbFirstFrameAt === undefined) {
+      Module.bbFirstFrameAt = performance.now();
+      var status = document.getElementById('status');
+      if (status) status.remove();
+    }
+  }
+  Module.print = line;
+  Module.printErr = line;
+
+  Module.bbFrameTimes = [];
+  Module.bbOnFrameTime = function (ms) { Module.bbFrameTimes.push(ms); };
+  Module.bbRunEnded = false;
+  Module.bbOnRunEnded = function () { Module.bbRunEnded = true; };
+
+  // Settings: the file lives in the page's memory and is stored to IndexedDB
+  // after each flush. Stores never overlap: one asked for while another runs
+  // waits for it. Each store writes whole files in one transaction.
+  var storing = false, again = false;
+  Module.bbStores = 0;
+  Module.bbStoreSettings = function () {
+    if (storing) { again = true; return; }
+    storing = true;
+    FS.syncfs(false, function (err) {
+      storing = false;
+      if (err) line('settings: the browser could not store the settings (' + err + '); progress lasts until the page is closed');
+      else Module.bbStores++;
+      if (again) { again = false; Module.bbStoreSettings(); }
+    });
+  };
+  // A store still running when the page goes cannot be finished.
+  addEventListener('pagehide', function () {
+    if (storing || again) line('settings: the page closed before the browser stored the last flush');
+  });
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir(persist);
+    FS.mount(IDBFS, {}, persist);
+    addRunDependency('bb-settings');
+    FS.syncfs(true, function (err) {
+      if (err) line('settings: the browser could not load the stored settings (' + err + '); starting afresh');
+      removeRunDependency('bb-settings');
+    });
+    if (replay && args.indexOf('--replay') >= 0) {
+      addRunDependency('bb-replay');
+      fetch(replay).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (b) {
+        FS.writeFile('/' + replay, new Uint8Array(b));
+      }).catch(function (e) {
+        line('replay: cannot load ' + replay + ' (' + e.message + ')');
+      }).finally(function () { removeRunDependency('bb-replay'); });
+    }
+  });
+
+  // The browser's back gesture is the game's Back: keep one entry of our
+  // own on top of the history, and hand every step back to the game.
+  history.pushState({ bb: 1 }, '');
+  addEventListener('popstate', function () {
+    if (Module._bb_web_back) Module._bb_web_back();
+    history.pushState({ bb: 1 }, '');
+  });
+  // Fingers and the mouse belong to the game, not to the page's menus.
+  Module.canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+})();
