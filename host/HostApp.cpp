@@ -517,19 +517,22 @@ int Host::run() {
         teardown();
         return rc;
     }
-    launch();
-    current_ = this;
 #ifdef __EMSCRIPTEN__
     // The browser owns the loop: main() returns and the page calls a step
-    // each animation frame; the host lives as long as the page.
+    // each animation frame, the first one after the launch; the host lives
+    // as long as the page.
     if (!opt_.headless) {
         web::runMainLoop([this] { return stepWindow(); }, [this] {
             current_ = nullptr;
             teardown();
         });
+        launch();
+        current_ = this;
         return 0;
     }
 #endif
+    launch();
+    current_ = this;
     if (opt_.headless) loopHeadless();
     else loopWindow();
     current_ = nullptr;

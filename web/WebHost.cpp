@@ -40,8 +40,10 @@ void runMainLoop(std::function<bool()> stepFunction, std::function<void()> finis
     finishedFn = std::move(finished);
     eng::addTraceSink([](const eng::TraceEvent& e) {
         if (e.event == "flush") flushed = true;
+        // The page files its frame times under the scene that drew them.
+        else if (e.event == "scene")
+            EM_ASM({ if (Module.bbOnScene) Module.bbOnScene(UTF8ToString($0)); }, e.str("name").c_str());
     });
-    flushed = true;  // whatever launching wrote
     emscripten_set_main_loop(step, 0, 0);
 }
 

@@ -28,8 +28,20 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.print = line;
   Module.printErr = line;
 
-  Module.bbFrameTimes = [];
-  Module.bbOnFrameTime = function (ms) { Module.bbFrameTimes.push(ms); };
+  // By scene: the time each step took (ms) and the time from the step
+  // before (the frame's whole period); the scenes in the order they came.
+  Module.bbScenes = [];
+  Module.bbFrameTimes = {};
+  Module.bbFramePeriods = {};
+  var lastStep;
+  Module.bbOnScene = function (name) { Module.bbScenes.push(name); };
+  Module.bbOnFrameTime = function (ms) {
+    var scene = Module.bbScenes[Module.bbScenes.length - 1] || '';
+    var now = performance.now();
+    (Module.bbFrameTimes[scene] = Module.bbFrameTimes[scene] || []).push(ms);
+    if (lastStep !== undefined) (Module.bbFramePeriods[scene] = Module.bbFramePeriods[scene] || []).push(now - lastStep);
+    lastStep = now;
+  };
   Module.bbRunEnded = false;
   Module.bbOnRunEnded = function () { Module.bbRunEnded = true; };
 
