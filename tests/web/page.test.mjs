@@ -49,8 +49,11 @@ function serve() {
   });
 }
 
-async function openPage(context, query = '') {
+// `expected`: game log lines this page is meant to write, not faults;
+// `setup`: runs in the page before its own scripts.
+async function openPage(context, query = '', { expected = null, setup = null } = {}) {
   const page = await context.newPage();
+  if (setup) await page.evaluateOnNewDocument(setup);
   await page.setViewport(viewport);
   // Whatever reaches the speakers also feeds an analyser the test reads.
   await page.evaluateOnNewDocument(() => {
@@ -73,7 +76,8 @@ async function openPage(context, query = '') {
   page.on('console', (m) => {
     if (m.type() === 'error') note(`console error: ${m.text()}`);
     // The game's own log: a line saying it could not load something is a fault here.
-    if (m.type() === 'log' && /cannot|missing|not found|failed|could not/i.test(m.text())) note(`game log: ${m.text()}`);
+    if (m.type() === 'log' && /cannot|missing|not found|failed|could not/i.test(m.text()) && !(expected && expected.test(m.text())))
+      note(`game log: ${m.text()}`);
   });
   page.on('pageerror', (e) => note(`page error: ${e.message}`));
   page.on('requestfailed', (r) => note(`request failed: ${r.url()}`));
@@ -254,6 +258,22 @@ test('level 1 is played through from a recording, and a reload finds level 3 ope
   const mean = (t) => t.reduce((a, b) => a + b, 0) / t.length;
   const rows = Object.keys(times).filter((k) => k && times[k].length >= 60 && periods[k]).sort((a, b) => mean(times[b]) - mean(times[a]));
   for (const k of rows) console.log(`figure: ${k} (${times[k].length} frames): step ${stats(times[k])}; period ${stats(periods[k])}`);
+});
+
+test('settings the browser cannot store are reported, and the game goes on', async () => {
+  const context = await browser.createBrowserContext();
+  const refused = /^settings: the browser could not store the settings \(.*\); progress lasts until the page is closed$/;
+  const game = await openPage(context, '', {
+    expected: refused,
+    setup: () => {
+      IDBObjectStore.prototype.put = function () { throw new DOMException('quota exceeded', 'QuotaExceededError'); };
+    },
+  });
+  await waitScene(game, 'MainScreen');
+  const log = await game.evaluate(() => Module.bbLog.slice());
+  assert.ok(log.some((l) => refused.test(l)), `no report of the refused store in ${log}`);
+  assert.equal(await game.evaluate(() => Module.bbStores), 0);
+  await context.close();
 });
 
 test('the page asked for nothing outside its own folder and logged no error', () => {
