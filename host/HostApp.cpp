@@ -83,6 +83,8 @@ public:
     int run();
     // Live input from outside SDL's events (the page's back gesture).
     void live(InputEvent ev) { pending_.push_back(std::move(ev)); }
+    // Between frames, at once: a hidden page gets no more frames to take it in.
+    void applyNow(InputEvent ev) { apply(std::move(ev)); }
     static Host* current() { return current_; }
 
 private:
@@ -554,6 +556,10 @@ int runHost(const Options& options) {
 
 void queueLiveInput(const InputEvent& ev) {
     if (Host* h = Host::current()) h->live(ev);
+}
+
+void applyLiveInputNow(const InputEvent& ev) {
+    if (Host* h = Host::current()) h->applyNow(ev);
 }
 
 }  // namespace host

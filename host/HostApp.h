@@ -14,6 +14,9 @@ int runHost(const Options& options);
 // Feeds an event to the running window host with the next frame's input
 // (the page's back gesture); nothing when no window run is going.
 void queueLiveInput(const InputEvent& ev);
+// Applies it at once, between frames: for a page that is hidden, which gets
+// no more animation frames (the sound would play on).
+void applyLiveInputNow(const InputEvent& ev);
 
 // True when the game's application object is linked in.
 bool gameLinked();

@@ -55,3 +55,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bb_web_back() {
     e.kind = host::InputEvent::Kind::Back;
     host::queueLiveInput(e);
 }
+
+// The page hidden or shown: background or foreground at once, since a
+// hidden page's frame loop stops before it could take the window event in.
+extern "C" EMSCRIPTEN_KEEPALIVE void bb_web_visibility(int hidden) {
+    host::InputEvent e;
+    e.kind = hidden ? host::InputEvent::Kind::Background : host::InputEvent::Kind::Foreground;
+    host::applyLiveInputNow(e);
+}

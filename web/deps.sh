@@ -51,6 +51,9 @@ fi
 [ "$found" = 1 ] || die "no apt sources found in /etc/apt to fetch the source packages from"
 aptopts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/parts"
          -o "Dir::State::Lists=$work/apt/lists" -o Debug::NoLocking=1)
+# As root, apt would hand the private folders to its own user, who cannot
+# reach them; it only warns, but every run.
+[ "$(id -u)" -eq 0 ] && aptopts+=(-o APT::Sandbox::User=root)
 apt-get "${aptopts[@]}" update -qq >&2 || die "apt-get update of the private source list failed"
 mkdir -p "$work/src"
 specs=()

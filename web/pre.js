@@ -94,6 +94,20 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (Module._bb_web_back) Module._bb_web_back();
     history.pushState({ bb: 1 }, '');
   });
+  // A hidden tab or a window without focus is background, applied at once:
+  // a hidden page gets no more frames, so SDL's own window events for these
+  // would only arrive, stale, once it is back. They are kept from SDL (these
+  // listeners come before its own).
+  function lifecycle(hidden) {
+    return function (e) {
+      if (e.type !== 'visibilitychange' && e.target !== window) return;
+      e.stopImmediatePropagation();
+      if (Module._bb_web_visibility) Module._bb_web_visibility(hidden() ? 1 : 0);
+    };
+  }
+  addEventListener('visibilitychange', lifecycle(function () { return document.hidden; }), true);
+  addEventListener('blur', lifecycle(function () { return true; }));
+  addEventListener('focus', lifecycle(function () { return document.hidden; }));
   // Fingers and the mouse belong to the game, not to the page's menus.
   Module.canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 })();

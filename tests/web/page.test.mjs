@@ -194,7 +194,9 @@ test('a tap on Play sounds, brings the warning and the level list; Back, the bac
   await waitScene(page, 'MainScreen');
   await new Promise((r) => setTimeout(r, 4000));
   const before = await grid(page, await frame(page));
-  // The browser holds sound back until the first touch.
+  // A tablet's browser holds sound back until the first touch; headless
+  // Chromium runs the audio context at once, so only the sound after the
+  // tap is checked here.
   const p = toPage(playButton);
   await page.touchscreen.tap(p.x, p.y);
   const sound = await loudness(page, 1500);
@@ -225,12 +227,16 @@ test('a tap on Play sounds, brings the warning and the level list; Back, the bac
   const other = await context.newPage();
   await other.bringToFront();
   await until(page, () => document.visibilityState === 'hidden');
-  await new Promise((r) => setTimeout(r, 500));
+  const volumes = async () => (await trace(page)).filter((e) => e.event === 'music-volume').map((e) => e.value);
+  // Silent while hidden, not only once shown again.
+  const hidden = await volumes();
+  assert.equal(hidden.at(-1), 0, `music volumes while hidden ${hidden}`);
   await page.bringToFront();
   await until(page, () => document.visibilityState === 'visible');
   await new Promise((r) => setTimeout(r, 500));
-  const volumes = (await trace(page)).filter((e) => e.event === 'music-volume').map((e) => e.value);
-  assert.deepEqual(volumes.slice(-2).map((v) => v > 0), [false, true], `music volumes ${volumes}`);
+  const shown = await volumes();
+  assert.equal(shown.length, hidden.length + 1, `music volumes ${shown}`);
+  assert.ok(shown.at(-1) > 0, `music volumes ${shown}`);
   await context.close();
 });
 
