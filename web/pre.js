@@ -10,6 +10,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   var replay = query.get('replay');
   if (replay && /^[A-Za-z0-9_.-]+\.replay$/.test(replay)) args.push('--replay', '/' + replay);
   if (query.has('trace')) args.push('--trace', '/trace.jsonl');
+  // The desktop's --analytics-endpoint, limited to the page's own origin
+  // (the page's content policy refuses others anyway); for tests.
+  var endpoint = query.get('analytics-endpoint');
+  if (endpoint) {
+    try {
+      if (new URL(endpoint).origin === location.origin) args.push('--analytics-endpoint', endpoint);
+    } catch (e) { /* not a URL: ignored like any other origin */ }
+  }
   Module.arguments = args;
   Module.canvas = document.getElementById('canvas');
 

@@ -29,12 +29,18 @@ const level1 = { x: 512, y: 359 };
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
 let server, origin, browser, scratch;
 const requests = [];   // every URL any page asked for
+const hits = [];       // analytics hits the server got
 const problems = [];   // console errors, page errors, failed requests
 
 function serve() {
   return new Promise((resolve) => {
     server = http.createServer((req, res) => {
       const name = new URL(req.url, 'http://page').pathname.replace(/^\/$/, '/index.html');
+      if (name === '/collect') {
+        hits.push(req.url);
+        res.writeHead(200, { 'Content-Type': 'image/gif' }).end();
+        return;
+      }
       const file = name === '/road.replay' ? road : path.join(pageDir, path.normalize(name));
       if (!file.startsWith(pageDir) && file !== road) {
         res.writeHead(403).end();
@@ -279,6 +285,16 @@ test('settings the browser cannot store are reported, and the game goes on', asy
   const log = await game.evaluate(() => Module.bbLog.slice());
   assert.ok(log.some((l) => refused.test(l)), `no report of the refused store in ${log}`);
   assert.equal(await game.evaluate(() => Module.bbStores), 0);
+  await context.close();
+});
+
+test('with an endpoint given, the page hit reaches it over the browser\'s fetch and its answer comes back', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, `?analytics-endpoint=${encodeURIComponent(`${origin}/collect`)}`);
+  await waitScene(page, 'MainScreen');
+  await until(page, () => Module.bbLog.includes('Success. Thank You'));
+  assert.equal(hits.length, 1);  // and none from the pages before, which had no endpoint
+  assert.match(hits[0], /^\/collect\?v=1&.*&sr=1024x768&.*&cd=MAIN_SCREEN&/);
   await context.close();
 });
 
