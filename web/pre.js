@@ -68,6 +68,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       if (again) { again = false; Module.bbStoreSettings(); }
     });
   };
+  Module.bbStorePending = function () { return storing || again; };
   // A store still running when the page goes cannot be finished.
   addEventListener('pagehide', function () {
     if (storing || again) line('settings: the page closed before the browser stored the last flush');

@@ -230,12 +230,14 @@ test('a tap on Play sounds, brings the warning and the level list; Back, the bac
   assert.equal(new URL(page.url()).origin, origin, 'the back gesture left the page');
 
   // A hidden tab sends the game to the background; shown again, it comes back.
+  const volumes = async () => (await trace(page)).filter((e) => e.event === 'music-volume').map((e) => e.value);
+  const visible = await volumes();
   const other = await context.newPage();
   await other.bringToFront();
   await until(page, () => document.visibilityState === 'hidden');
-  const volumes = async () => (await trace(page)).filter((e) => e.event === 'music-volume').map((e) => e.value);
   // Silent while hidden, not only once shown again.
   const hidden = await volumes();
+  assert.equal(hidden.length, visible.length + 1, `music volumes while hidden ${hidden}`);
   assert.equal(hidden.at(-1), 0, `music volumes while hidden ${hidden}`);
   await page.bringToFront();
   await until(page, () => document.visibilityState === 'visible');
@@ -252,7 +254,7 @@ test('level 1 is played through from a recording, and a reload finds level 3 ope
   await until(page, () => Module.bbRunEnded === true, null, 150000);
   const seen = await scenes(page);
   assert.deepEqual(seen.slice(-2), ['Experiment1', 'LevelScreen'], `scenes ${seen}`);
-  await until(page, () => Module.bbStores > 0);
+  await until(page, () => Module.bbStores > 0 && !Module.bbStorePending());
   const { times, periods } = await page.evaluate(() => ({ times: Module.bbFrameTimes, periods: Module.bbFramePeriods }));
 
   await page.reload();
