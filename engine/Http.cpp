@@ -13,21 +13,11 @@
 #include <type_traits>
 
 #include "engine/Director.h"
+#include "engine/HttpShared.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
 namespace eng {
-
-HttpRequest* HttpRequest::create() {
-    auto* r = new HttpRequest();
-    r->autorelease();
-    return r;
-}
-
-void HttpRequest::setResponseCallback(Ref* target, std::function<void(Ref*, HttpResponse*)> cb) {
-    target_ = target;
-    cb_ = std::move(cb);
-}
 
 namespace {
 
@@ -84,9 +74,6 @@ const Curl* openCurl() {
     return api;
 }
 
-// A body larger than this is not an answer the game wants.
-constexpr size_t kMaxBody = 16u << 20;
-
 // What the worker sees of a request: plain data only. Reference counts are
 // not atomic, so the request objects themselves never leave the main thread.
 struct Job {
@@ -128,7 +115,7 @@ size_t onBody(char* data, size_t size, size_t n, void* user) {
 
 struct HttpClient::Impl {
     // Main thread only.
-    std::map<unsigned long long, RefPtr<HttpRequest>> inFlight;
+    InFlight inFlight;
     unsigned long long nextId = 1;
     long connectTimeout = 30, totalTimeout = 60;
 
@@ -258,16 +245,7 @@ struct HttpClient::Impl {
         if (it == inFlight.end()) return;
         RefPtr<HttpRequest> request = std::move(it->second);
         inFlight.erase(it);
-        trace("http-response", {{"url", request->getUrl()}, {"status", static_cast<long long>(r.code)}, {"ok", r.ok}});
-        auto* response = new HttpResponse();
-        response->request_ = request;
-        response->ok_ = r.ok;
-        response->code_ = r.code;
-        response->error_ = std::move(r.error);
-        response->body_ = std::move(r.body);
-        if (request->getCallback()) request->getCallback()(request->getTarget(), response);
-        response->release();
-        // `request` (and with it the target) goes here, after the callback.
+        deliverHttpResponse(std::move(request), r.ok, r.code, std::move(r.error), std::move(r.body));
     }
 };
 
@@ -327,10 +305,7 @@ void HttpClient::shutdown() {
     // Completions already queued on the director see the new generation and
     // do nothing; the requests and their targets are let go here.
     ++impl_->generation;
-    // Releasing may delete targets, whose destructors must see a clean map.
-    auto dropped = std::move(impl_->inFlight);
-    impl_->inFlight.clear();
-    dropped.clear();
+    dropInFlight(impl_->inFlight);
 }
 
 int HttpClient::pending() const { return static_cast<int>(impl_->inFlight.size()); }

@@ -34,6 +34,9 @@
 #include "AndroidJNI.h"
 #include "AppDelegate.h"
 #include "GoogleAnalytics.h"
+#ifdef __EMSCRIPTEN__
+#include "web/WebHost.h"
+#endif
 
 namespace host {
 
@@ -53,6 +56,9 @@ bool exists(const std::string& path) {
 // without a sound server, the sound library's probing only prints a screen
 // of errors before failing; the game then goes on silent after one line.
 bool soundDeviceLikely() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's audio context is always there
+#endif
     if (getenv("SDL_AUDIODRIVER") || getenv("PULSE_SERVER")) return true;
     if (const char* rt = getenv("XDG_RUNTIME_DIR"))
         if (exists(std::string(rt) + "/pulse/native") || exists(std::string(rt) + "/pipewire-0")) return true;
@@ -70,6 +76,11 @@ class Host {
 public:
     explicit Host(const Options& o) : opt_(o) {}
     int run();
+    // Live input from outside SDL's events (the page's back gesture).
+    void live(InputEvent ev) { pending_.push_back(std::move(ev)); }
+    // Between frames, at once: a hidden page gets no more frames to take it in.
+    void applyNow(InputEvent ev) { apply(std::move(ev)); }
+    static Host* current() { return current_; }
 
 private:
     int prepare();
@@ -84,11 +95,12 @@ private:
     void drawInto(eng::SdlRenderer& r);
     void pumpWindowEvents();
     void readStdin();
-    void live(InputEvent ev) { pending_.push_back(std::move(ev)); }
+    bool stepWindow();
     void teardown();
     void noteFrameDrawn();
 
-    const Options& opt_;
+    static Host* current_;
+    const Options opt_;  // a copy: in the browser the host outlives main()
     InputScript script_;
     size_t nextEvent_ = 0;
     std::vector<InputEvent> pending_;  // live input for the next frame
@@ -117,7 +129,11 @@ private:
     std::unique_ptr<WindowInput> input_;
     std::string stdinBuffer_;
     bool stdinOpen_ = false;
+    Uint64 lastCounter_ = 0;
+    double owed_ = kFrameSeconds;  // the first frame at once
 };
+
+Host* Host::current_ = nullptr;
 
 int Host::prepare() {
     if (!opt_.replay.empty()) {
@@ -224,7 +240,9 @@ int Host::openWindow() {
     }
     renderer_ = std::make_unique<eng::SdlRenderer>(windowRenderer_);
     input_ = std::make_unique<WindowInput>(frameW_, frameH_);
-    stdinOpen_ = isatty(STDIN_FILENO) != 0;
+#ifndef __EMSCRIPTEN__
+    stdinOpen_ = isatty(STDIN_FILENO) != 0;  // the page's standard input would be a prompt box
+#endif
     return 0;
 }
 
@@ -398,38 +416,44 @@ void Host::readStdin() {
     }
 }
 
+// One turn of the window loop; false once the run is over.
+bool Host::stepWindow() {
+    if (quit_ || (endFrame_ >= 0 && frame_ >= endFrame_)) return false;
+    pumpWindowEvents();
+    readStdin();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (lastCounter_ == 0) lastCounter_ = now;
+    owed_ += static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    // Every frame is exactly 1/60 s of game time, so a window run
+    // replays exactly headless. After a stall at most two frames catch
+    // up (1/30 s); the rest is dropped, so nothing jumps.
+    owed_ = std::min(owed_, 2 * kFrameSeconds);
+    int ran = 0;
+    while (owed_ >= kFrameSeconds && !quit_ && (endFrame_ < 0 || frame_ < endFrame_)) {
+        owed_ -= kFrameSeconds;
+        runFrame();
+        ++ran;
+    }
+    const bool minimized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+    if (ran > 0 && !minimized) {
+        drawInto(*renderer_);
+        renderer_->present();  // waits for vsync where there is one
+        noteFrameDrawn();
+    } else {
+#ifndef __EMSCRIPTEN__
+        SDL_Delay(1);
+#endif
+    }
+    return true;
+}
+
 void Host::loopWindow() {
     // Played as headless is, so a later moment can be looked at (and
     // measured) at once; the window shows the frame it reaches.
     const long long skipped = frameForTime(opt_.skipTo);
     while (!quit_ && frame_ < skipped && (endFrame_ < 0 || frame_ < endFrame_)) runFrame();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double owed = kFrameSeconds;  // the first frame at once
-    while (!quit_ && (endFrame_ < 0 || frame_ < endFrame_)) {
-        pumpWindowEvents();
-        readStdin();
-        const Uint64 now = SDL_GetPerformanceCounter();
-        owed += static_cast<double>(now - last) / freq;
-        last = now;
-        // Every frame is exactly 1/60 s of game time, so a window run
-        // replays exactly headless. After a stall at most two frames catch
-        // up (1/30 s); the rest is dropped, so nothing jumps.
-        owed = std::min(owed, 2 * kFrameSeconds);
-        int ran = 0;
-        while (owed >= kFrameSeconds && !quit_ && (endFrame_ < 0 || frame_ < endFrame_)) {
-            owed -= kFrameSeconds;
-            runFrame();
-            ++ran;
-        }
-        const bool minimized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
-        if (ran > 0 && !minimized) {
-            drawInto(*renderer_);
-            renderer_->present();  // waits for vsync where there is one
-            noteFrameDrawn();
-        } else {
-            SDL_Delay(1);
-        }
+    while (stepWindow()) {
     }
 }
 
@@ -483,9 +507,25 @@ int Host::run() {
         teardown();
         return rc;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: main() returns and the page calls a step
+    // each animation frame, the first one after the launch; the host lives
+    // as long as the page.
+    if (!opt_.headless) {
+        web::runMainLoop([this] { return stepWindow(); }, [this] {
+            current_ = nullptr;
+            teardown();
+        });
+        launch();
+        current_ = this;
+        return 0;
+    }
+#endif
     launch();
+    current_ = this;
     if (opt_.headless) loopHeadless();
     else loopWindow();
+    current_ = nullptr;
     teardown();
     return failed_ ? 1 : 0;
 }
@@ -493,8 +533,21 @@ int Host::run() {
 }  // namespace
 
 int runHost(const Options& options) {
+#ifdef __EMSCRIPTEN__
+    Host* h = new Host(options);  // kept for the page's lifetime
+    return h->run();
+#else
     Host h(options);
     return h.run();
+#endif
+}
+
+void queueLiveInput(const InputEvent& ev) {
+    if (Host* h = Host::current()) h->live(ev);
+}
+
+void applyLiveInputNow(const InputEvent& ev) {
+    if (Host* h = Host::current()) h->applyNow(ev);
 }
 
 }  // namespace host

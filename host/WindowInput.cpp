@@ -20,9 +20,12 @@ void WindowInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
+                // A browser tab that is hidden or shown comes as HIDDEN and SHOWN.
                 case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = Kind::Background; break;
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = Kind::Foreground; break;
                 default: return;
             }

@@ -127,6 +127,8 @@ TEST(WindowInput, KeysAndWindowStates) {
         {window(SDL_WINDOWEVENT_FOCUS_LOST), Kind::Background, "", ""},
         {window(SDL_WINDOWEVENT_RESTORED), Kind::Foreground, "", ""},
         {window(SDL_WINDOWEVENT_FOCUS_GAINED), Kind::Foreground, "", ""},
+        {window(SDL_WINDOWEVENT_HIDDEN), Kind::Background, "", ""},  // a browser tab hidden
+        {window(SDL_WINDOWEVENT_SHOWN), Kind::Foreground, "", ""},
     };
     for (const Case& c : cases) {
         WindowInput in(1024, 768);

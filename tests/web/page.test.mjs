@@ -1,0 +1,308 @@
+// The page in a real headless Chromium, served from a loopback server: what a
+// tablet sees and hears, the input paths, and progress kept over a reload.
+// Needs the page (scripts/web) and the desktop program (for reference
+// pictures). Prints the page's figures: load to first frame, download size,
+// frame time per scene.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const pageDir = process.env.BB_PAGE_DIR || path.join(root, 'build-web/page');
+const program = process.env.BB_PROGRAM || path.join(root, 'build/host/brightbeaker');
+const chromium = process.env.BB_CHROMIUM || '/usr/lib/chromium/chromium';
+const road = path.join(root, 'tools/road.replay');  // launch, level 1 played through, back at the level list
+
+// A tablet's screen, not the design space's 4:3: the game stretches over it.
+const viewport = { width: 1280, height: 800, hasTouch: true };
+const design = { width: 1024, height: 768 };
+const playButton = { x: 531, y: 499 };
+const level1 = { x: 512, y: 359 };
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
+let server, origin, browser, scratch;
+const requests = [];   // every URL any page asked for
+const hits = [];       // analytics hits the server got
+const problems = [];   // console errors, page errors, failed requests
+
+function serve() {
+  return new Promise((resolve) => {
+    server = http.createServer((req, res) => {
+      const name = new URL(req.url, 'http://page').pathname.replace(/^\/$/, '/index.html');
+      if (name === '/collect') {
+        hits.push(req.url);
+        res.writeHead(200, { 'Content-Type': 'image/gif' }).end();
+        return;
+      }
+      const file = name === '/road.replay' ? road : path.join(pageDir, path.normalize(name));
+      if (!file.startsWith(pageDir) && file !== road) {
+        res.writeHead(403).end();
+        return;
+      }
+      fs.readFile(file, (err, data) => {
+        if (err) return res.writeHead(404).end();
+        res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(data);
+      });
+    });
+    server.listen(0, '127.0.0.1', () => resolve(`http://127.0.0.1:${server.address().port}`));
+  });
+}
+
+// `expected`: game log lines this page is meant to write, not faults;
+// `setup`: runs in the page before its own scripts.
+async function openPage(context, query = '', { expected = null, setup = null } = {}) {
+  const page = await context.newPage();
+  if (setup) await page.evaluateOnNewDocument(setup);
+  await page.setViewport(viewport);
+  // Whatever reaches the speakers also feeds an analyser the test reads.
+  await page.evaluateOnNewDocument(() => {
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (target, ...rest) {
+      if (target instanceof AudioDestinationNode) {
+        const ctx = target.context;
+        if (!ctx.bbAnalyser) {
+          ctx.bbAnalyser = ctx.createAnalyser();
+          ctx.bbAnalyser.fftSize = 2048;
+          window.bbAudioContext = ctx;
+        }
+        connect.call(this, ctx.bbAnalyser);
+      }
+      return connect.call(this, target, ...rest);
+    };
+  });
+  page.on('request', (r) => requests.push(r.url()));
+  const note = (text) => problems.push(text.slice(0, 300));
+  page.on('console', (m) => {
+    if (m.type() === 'error') note(`console error: ${m.text()}`);
+    // The game's own log: a line saying it could not load something is a fault here.
+    if (m.type() === 'log' && /cannot|missing|not found|failed|could not/i.test(m.text()) && !(expected && expected.test(m.text())))
+      note(`game log: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => note(`page error: ${e.message}`));
+  page.on('requestfailed', (r) => note(`request failed: ${r.url()}`));
+  await page.goto(`${origin}/${query}`);
+  return page;
+}
+
+const until = (page, fn, arg, timeout = 20000) => page.waitForFunction(fn, { timeout, polling: 100 }, arg);
+const scenes = (page) => page.evaluate(() => Module.bbScenes.slice());
+const waitScene = (page, name, timeout) =>
+  until(page, (n) => typeof Module !== 'undefined' && Module.bbScenes && Module.bbScenes.at(-1) === n, name, timeout);
+const trace = async (page) =>
+  (await page.evaluate(() => FS.readFile('/trace.jsonl', { encoding: 'utf8' }))).split('\n').filter(Boolean).map((l) => JSON.parse(l));
+const toPage = (p) => ({ x: (p.x * viewport.width) / design.width, y: (p.y * viewport.height) / design.height });
+
+// Mean colour (r, g, b) of each cell of a 16 x 12 grid over a PNG, decoded by the page.
+async function grid(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();  // the page's policy lets it show data: pictures, not fetch them
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, img.width, img.height).data;
+    const cells = new Array(16 * 12 * 3).fill(0), counts = new Array(16 * 12).fill(0);
+    for (let y = 0; y < img.height; y++)
+      for (let x = 0; x < img.width; x++) {
+        const cell = Math.floor((y * 12) / img.height) * 16 + Math.floor((x * 16) / img.width);
+        for (let k = 0; k < 3; k++) cells[cell * 3 + k] += px[(y * img.width + x) * 4 + k];
+        counts[cell]++;
+      }
+    return cells.map((v, i) => v / counts[Math.floor(i / 3)]);
+  }, png.toString('base64'));
+}
+function difference(a, b) {
+  let sum = 0, n = 0;
+  for (let i = 0; i < a.length; i++) { sum += Math.abs(a[i] - b[i]); n++; }
+  return sum / n;
+}
+const frame = (page) => page.screenshot({ type: 'png' });
+
+// The desktop program's own picture of a moment, headless.
+function reference(seconds) {
+  const file = path.join(scratch, `ref-${seconds}.png`);
+  execFileSync(program, ['--headless', '--seed', '1', '--settings', path.join(scratch, `ref-${seconds}.plist`),
+    '--screenshot', `${seconds}:${file}`], { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
+  return fs.readFileSync(file);
+}
+
+async function loudness(page, ms) {
+  return page.evaluate(async (ms) => {
+    const a = window.bbAudioContext && window.bbAudioContext.bbAnalyser;
+    if (!a) return { peak: 0, state: 'no audio context' };
+    const buf = new Float32Array(a.fftSize);
+    let peak = 0;
+    for (const end = performance.now() + ms; performance.now() < end;) {
+      a.getFloatTimeDomainData(buf);
+      for (const v of buf) peak = Math.max(peak, Math.abs(v));
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    return { peak, state: window.bbAudioContext.state };
+  }, ms);
+}
+
+before(async () => {
+  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data'])
+    assert.ok(fs.existsSync(path.join(pageDir, f)), `${f} missing in ${pageDir}: build the page with scripts/web`);
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'bb-web-'));
+  origin = await serve();
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: path.join(scratch, 'profile'),
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+test('the splash and the main screen are drawn as the desktop draws them, stretched over the window', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context);
+  await waitScene(page, 'SplashScreen');
+  await until(page, () => Module.bbFirstFrameAt !== undefined);
+  await new Promise((r) => setTimeout(r, 500));
+  const splash = await grid(page, await frame(page));
+  await waitScene(page, 'MainScreen');
+  await new Promise((r) => setTimeout(r, 6000));  // its title and buttons have come in
+  const main = await grid(page, await frame(page));
+
+  const refSplash = await grid(page, reference(0.5));
+  const refMain = await grid(page, reference(8));
+  // Each frame is close to its own reference (moving bubbles and a leaf
+  // apart: here under 0.5) and far from the other one (about 25).
+  assert.ok(difference(splash, refSplash) < 3, `splash differs by ${difference(splash, refSplash)}`);
+  assert.ok(difference(main, refMain) < 3, `main screen differs by ${difference(main, refMain)}`);
+  assert.ok(difference(splash, refMain) > 15 && difference(main, refSplash) > 15, 'the two screens look alike');
+
+  const m = await page.evaluate(() => ({ firstFrame: Module.bbFirstFrameAt }));
+  const size = (f) => fs.statSync(path.join(pageDir, f)).size;
+  console.log(`figure: page load to first frame ${m.firstFrame.toFixed(0)} ms; download: wasm ${size('index.wasm')} B, ` +
+    `data ${size('index.data')} B, js ${size('index.js')} B, html ${size('index.html')} B`);
+  await context.close();
+});
+
+test('a tap on Play sounds, brings the warning and the level list; Back, the back gesture and a hidden tab', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, '?trace');
+  await waitScene(page, 'MainScreen');
+  await new Promise((r) => setTimeout(r, 4000));
+  const before = await grid(page, await frame(page));
+  // A tablet's browser holds sound back until the first touch; headless
+  // Chromium runs the audio context at once, so only the sound after the
+  // tap is checked here.
+  const p = toPage(playButton);
+  await page.touchscreen.tap(p.x, p.y);
+  const sound = await loudness(page, 1500);
+  assert.equal(sound.state, 'running');
+  assert.ok(sound.peak > 0.01, `the output is silent after the first tap (peak ${sound.peak})`);
+  const events = await trace(page);
+  assert.ok(events.some((e) => e.event === 'effect-play' && /without adult supervision/.test(e.file)),
+    'the tap on Play did not bring the warning');
+  const warning = await grid(page, await frame(page));
+  assert.ok(difference(warning, before) > 5, 'nothing changed on the screen after the tap on Play');
+  await waitScene(page, 'LevelScreen', 15000);
+  await new Promise((r) => setTimeout(r, 2000));  // the list has come in
+
+  // Escape is Back: the level list goes back to the main screen.
+  await page.keyboard.press('Escape');
+  await waitScene(page, 'MainScreen', 5000);
+  // The back gesture too, once the level list is there again (by mouse this time).
+  const q = toPage(playButton);
+  await new Promise((r) => setTimeout(r, 3000));
+  await page.mouse.click(q.x, q.y);
+  await waitScene(page, 'LevelScreen', 15000);
+  await new Promise((r) => setTimeout(r, 2000));
+  await page.goBack();
+  await waitScene(page, 'MainScreen', 5000);
+  assert.equal(new URL(page.url()).origin, origin, 'the back gesture left the page');
+
+  // A hidden tab sends the game to the background; shown again, it comes back.
+  const volumes = async () => (await trace(page)).filter((e) => e.event === 'music-volume').map((e) => e.value);
+  const visible = await volumes();
+  const other = await context.newPage();
+  await other.bringToFront();
+  await until(page, () => document.visibilityState === 'hidden');
+  // Silent while hidden, not only once shown again.
+  const hidden = await volumes();
+  assert.equal(hidden.length, visible.length + 1, `music volumes while hidden ${hidden}`);
+  assert.equal(hidden.at(-1), 0, `music volumes while hidden ${hidden}`);
+  await page.bringToFront();
+  await until(page, () => document.visibilityState === 'visible');
+  await new Promise((r) => setTimeout(r, 500));
+  const shown = await volumes();
+  assert.equal(shown.length, hidden.length + 1, `music volumes ${shown}`);
+  assert.ok(shown.at(-1) > 0, `music volumes ${shown}`);
+  await context.close();
+});
+
+test('level 1 is played through from a recording, and a reload finds level 3 open', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, '?replay=road.replay');
+  await until(page, () => Module.bbRunEnded === true, null, 150000);
+  const seen = await scenes(page);
+  assert.deepEqual(seen.slice(-2), ['Experiment1', 'LevelScreen'], `scenes ${seen}`);
+  await until(page, () => Module.bbStores > 0 && !Module.bbStorePending());
+  const { times, periods } = await page.evaluate(() => ({ times: Module.bbFrameTimes, periods: Module.bbFramePeriods }));
+
+  await page.reload();
+  await until(page, () => typeof Module !== 'undefined' && Module.bbScenes && Module.bbScenes.length > 0);
+  const stored = await page.evaluate(() => FS.readFile('/persist/settings.plist', { encoding: 'utf8' }));
+  assert.match(stored, /<key>isLockedView3<\/key>\s*<false\/>/);
+  await context.close();
+
+  // The game's step on the main thread, and the whole frame period the
+  // page saw (drawing on the GPU side included), heaviest scene first.
+  const stats = (t) => {
+    const s = [...t].sort((a, b) => a - b);
+    return `mean ${(t.reduce((a, b) => a + b, 0) / t.length).toFixed(2)} ms, 95th percentile ${s[Math.floor(s.length * 0.95)].toFixed(2)} ms`;
+  };
+  const mean = (t) => t.reduce((a, b) => a + b, 0) / t.length;
+  const rows = Object.keys(times).filter((k) => k && times[k].length >= 60 && periods[k]).sort((a, b) => mean(times[b]) - mean(times[a]));
+  for (const k of rows) console.log(`figure: ${k} (${times[k].length} frames): step ${stats(times[k])}; period ${stats(periods[k])}`);
+});
+
+test('settings the browser cannot store are reported, and the game goes on', async () => {
+  const context = await browser.createBrowserContext();
+  const refused = /^settings: the browser could not store the settings \(.*\); progress lasts until the page is closed$/;
+  const game = await openPage(context, '', {
+    expected: refused,
+    setup: () => {
+      IDBObjectStore.prototype.put = function () { throw new DOMException('quota exceeded', 'QuotaExceededError'); };
+    },
+  });
+  await waitScene(game, 'MainScreen');
+  const log = await game.evaluate(() => Module.bbLog.slice());
+  assert.ok(log.some((l) => refused.test(l)), `no report of the refused store in ${log}`);
+  assert.equal(await game.evaluate(() => Module.bbStores), 0);
+  await context.close();
+});
+
+test('with an endpoint given, the page hit reaches it over the browser\'s fetch and its answer comes back', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, `?analytics-endpoint=${encodeURIComponent(`${origin}/collect`)}`);
+  await waitScene(page, 'MainScreen');
+  await until(page, () => Module.bbLog.includes('Success. Thank You'));
+  assert.equal(hits.length, 1);  // and none from the pages before, which had no endpoint
+  assert.match(hits[0], /^\/collect\?v=1&.*&sr=1024x768&.*&cd=MAIN_SCREEN&/);
+  await context.close();
+});
+
+test('the page asked for nothing outside its own folder and logged no error', () => {
+  assert.ok(requests.length > 0);
+  const outside = requests.filter((u) => !u.startsWith(`${origin}/`) && !u.startsWith('data:'));
+  assert.deepEqual(outside, []);
+  assert.deepEqual(problems, []);
+});
