@@ -107,11 +107,17 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // a hidden page gets no more frames, so SDL's own window events for these
   // would only arrive, stale, once it is back. They are kept from SDL (these
   // listeners come before its own).
+  // Focus and visibility both report one leaving or return of the page: the
+  // game is told of each change once.
+  var lastHidden = null;
   function lifecycle(hidden) {
     return function (e) {
       if (e.type !== 'visibilitychange' && e.target !== window) return;
       e.stopImmediatePropagation();
-      if (Module._bb_web_visibility) Module._bb_web_visibility(hidden() ? 1 : 0);
+      var now = hidden() ? 1 : 0;
+      if (now === lastHidden) return;
+      lastHidden = now;
+      if (Module._bb_web_visibility) Module._bb_web_visibility(now);
     };
   }
   addEventListener('visibilitychange', lifecycle(function () { return document.hidden; }), true);
