@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "ExperimentTest.h"
 #include "Monkey.h"
 #include "LevelRoad.h"
 #include "Players.h"
@@ -69,37 +70,15 @@ const Step kSteps[] = {
 };
 void PrintTo(const Step& s, std::ostream* os) { *os << "counter " << s.counter; }
 
-class Experiment3Test : public ::testing::Test {
+class Experiment3Test : public ExperimentTest<Experiment3> {
 protected:
-    void SetUp() override {
-        pickPointY = 50;  // what the main screen sets on a 768-high window
-        d.show(Experiment3::scene());
-        e = d.find<Experiment3>();
-        ASSERT_NE(e, nullptr);
-    }
+    Experiment3Test() : ExperimentTest(kPick) {}
 
     Sprite* tool(int n) const { return play3->tool(n); }
-    Sprite* copy(int n) const { return e->tableCopy(n); }
     // The finger under a tool, so that the point 30 above it is the tool's centre.
     Vec2 grip(int n) const { return d.centreOf(tool(n)) - Vec2(0, 30); }
     // A finger whose 30 x 30 square covers the centre of table copy n.
     Vec2 onCopy(int n) const { return copy(n)->getPosition() - Vec2(15, 15); }
-    long played(const std::string& file) const {
-        const auto p = d.playedEffects();
-        return std::count(p.begin(), p.end(), file);
-    }
-    bool stopped(unsigned id) const {
-        const auto s = d.stoppedEffects();
-        return std::find(s.begin(), s.end(), id) != s.end();
-    }
-    // Whether a press at p takes anything up; the finger is lifted again.
-    bool pressPicks(const Vec2& p) {
-        const long before = played(kPick);
-        d.press(p);
-        const bool picked = played(kPick) > before;
-        d.release(p);
-        return picked;
-    }
     ParticleSetup* lastNewBurst() const {
         ParticleSetup* last = nullptr;
         for (eng::Node* n : e->getChildren())
@@ -142,9 +121,6 @@ protected:
         setTable();
         for (int c = 0; c < counter; ++c) doStep(c);
     }
-
-    Driver d;
-    Experiment3* e = nullptr;
 };
 
 TEST_F(Experiment3Test, BuildLaysOutTheTableAndTheApparatus) {

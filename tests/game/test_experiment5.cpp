@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "ExperimentTest.h"
 #include "LevelRoad.h"
 #include "support/Holdings.h"
 #include "Monkey.h"
@@ -239,29 +240,10 @@ TEST(ExperimentFiveRoad, FromTheLevelListToLevelFourOpen) {
 
 // ---- the scene on its own ---------------------------------------------------------------------
 
-class Experiment5Test : public ::testing::Test {
+class Experiment5Test : public ExperimentTest<Experiment5> {
 protected:
-    void SetUp() override {
-        pickPointY = 50;  // what the main screen sets on a 768-high window
-        d.show(Experiment5::scene());
-        e = d.find<E5>();
-        ASSERT_NE(e, nullptr);
-    }
+    Experiment5Test() : ExperimentTest(kPick) {}
 
-    long played(const std::string& file) const {
-        const auto p = d.playedEffects();
-        return std::count(p.begin(), p.end(), file);
-    }
-    bool stopped(unsigned id) const {
-        const auto s = d.stoppedEffects();
-        return std::find(s.begin(), s.end(), id) != s.end();
-    }
-    ParticleSetup* lastBurst() const {
-        ParticleSetup* last = nullptr;
-        for (eng::Node* n : e->getChildren())
-            if (auto* p = dynamic_cast<ParticleSetup*>(n)) last = p;
-        return last;
-    }
     // The table set, then phase 2 played without misses until the counter
     // reads `counter` (one of kSteps' ready values).
     void playUntil(int counter) {
@@ -275,8 +257,6 @@ protected:
         }
     }
 
-    Driver d;
-    E5* e = nullptr;
     Hands hands{d, e};
 };
 

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "Driver.h"
+#include "ExperimentTest.h"
 #include "LevelRoad.h"
 #include "Monkey.h"
 #include "Players.h"
@@ -199,27 +200,17 @@ private:
     Driver& d;
 };
 
-class Experiment6Test : public ::testing::Test {
+class Experiment6Test : public ExperimentTest<Experiment6> {
 protected:
-    void SetUp() override {
-        pickPointY = 50;  // what the main screen sets on a 768-high window
-        d.show(Experiment6::scene());
-        e = d.find<Experiment6>();
-        ASSERT_NE(e, nullptr);
-    }
+    Experiment6Test() : ExperimentTest(kPick) {}
+
     int particleLayers() const {
         int n = 0;
         for (eng::Node* c : e->getChildren()) n += dynamic_cast<ParticleSetup*>(c) != nullptr;
         return n;
     }
-    bool stopped(unsigned id) const {
-        const auto s = d.stoppedEffects();
-        return std::find(s.begin(), s.end(), id) != s.end();
-    }
 
-    Driver d;
     Child6 child{d};
-    Experiment6* e = nullptr;
 };
 
 TEST_F(Experiment6Test, BuildLaysOutTheSceneAndWaitsForTheFirstNarration) {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Driver.h"
+#include "ExperimentTest.h"
 #include "LevelRoad.h"
 #include "Monkey.h"
 #include "Players.h"
@@ -276,13 +277,11 @@ TEST(Experiment7Road, FromLevelFiveToTheFountainWithLevelEightRecorded) {
 
 // ---- the scene on its own ------------------------------------------------------------------
 
-class Experiment7Test : public ::testing::Test {
+class Experiment7Test : public ExperimentTest<Experiment7> {
 protected:
+    Experiment7Test() : ExperimentTest("Exp_7_tap button.mp3") {}
     void SetUp() override {
-        pickPointY = 50;  // what the main screen sets on a 768-high window
-        d.show(E7::scene());
-        e = d.find<E7>();
-        ASSERT_NE(e, nullptr);
+        ExperimentTest::SetUp();
         child = std::make_unique<Child>(d, e);
     }
     void playUntil(int stage) {
@@ -290,10 +289,7 @@ protected:
         child->playUntil(stage);
         ASSERT_EQ(e->stepCounter, stage);
     }
-    Sprite* copy(int n) const { return e->tableCopy(n); }
 
-    Driver d;
-    E7* e = nullptr;
     std::unique_ptr<Child> child;
 };
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Driver.h"
+#include "ExperimentTest.h"
 #include "LevelRoad.h"
 #include "Monkey.h"
 #include "Players.h"
@@ -187,23 +188,12 @@ private:
     Driver& d;
 };
 
-class Experiment9Test : public ::testing::Test {
+class Experiment9Test : public ExperimentTest<Experiment9> {
 protected:
-    void SetUp() override {
-        pickPointY = 50;
-        d.show(Experiment9::scene());
-        e = d.find<Experiment9>();
-        ASSERT_NE(e, nullptr);
-    }
-    long played(const std::string& file) const {
-        const auto p = d.playedEffects();
-        return std::count(p.begin(), p.end(), file);
-    }
+    Experiment9Test() : ExperimentTest("exp_9_tap button.mp3") {}
     bool gearShown() const { return play9->settings()->gearButton->isVisible(); }
 
-    Driver d;
     Player p{d};
-    Experiment9* e = nullptr;
 };
 
 TEST_F(Experiment9Test, BuildArmsNothingAndSlidesTheSlotsFromTheTop) {
