@@ -344,11 +344,14 @@ std::map<std::string, eng::Settings::Value> storedSettings(const std::string& pa
     return stored;
 }
 
-bool storedFalse(const std::string& path, const std::string& key) {
+std::optional<bool> storedFlag(const std::string& path, const std::string& key) {
     std::string error;
     auto stored = storedSettings(path, error);
     auto it = stored.find(key);
-    return it != stored.end() && std::holds_alternative<bool>(it->second) && !std::get<bool>(it->second);
+    if (it == stored.end() || !std::holds_alternative<bool>(it->second)) return std::nullopt;
+    return std::get<bool>(it->second);
 }
+
+bool storedFalse(const std::string& path, const std::string& key) { return storedFlag(path, key) == false; }
 
 }  // namespace bbtest

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,9 @@ bool fixtureFile(const std::string& name, const std::string& contents);
 // The settings file on disk, read back as the store would: its values, or
 // nothing with `error` set.
 std::map<std::string, eng::Settings::Value> storedSettings(const std::string& path, std::string& error);
+// A boolean as the file on disk holds it; none when the file does not parse
+// or holds no boolean of that name.
+std::optional<bool> storedFlag(const std::string& path, const std::string& key);
 // Whether the file on disk records `key` as false (an open level).
 bool storedFalse(const std::string& path, const std::string& key);
 

@@ -304,15 +304,11 @@ inline bool backToLevels(Driver& d) {
 // The settings file as it is on disk parses; its values in `values` if asked.
 inline bool settingsParse(const std::filesystem::path& file, std::string& error,
                           std::map<std::string, eng::Settings::Value>* values = nullptr) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "no settings file";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::map<std::string, eng::Settings::Value> read;
-    return eng::Settings::parse(text.str(), values ? *values : read, error);
+    error.clear();
+    auto stored = storedSettings(file.string(), error);
+    if (!error.empty()) return false;
+    if (values) *values = std::move(stored);
+    return true;
 }
 
 inline bool settingsRead(const std::filesystem::path& file, std::map<std::string, eng::Settings::Value>& values,

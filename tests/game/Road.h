@@ -1,20 +1,15 @@
 // Roads through the game beyond the level list (reachLevelList is in
-// Monkey.h): a level's instruction, the sprites without a picture, a flag
-// as the settings file on disk holds it.
+// Monkey.h): a level's instruction, a tool set on the table, the sprites
+// without a picture.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Driver.h"
 #include "Monkey.h"
-#include "engine/Settings.h"
 
 #include "LevelScreen.h"
 #include "MainScreen.h"
@@ -66,20 +61,6 @@ inline std::vector<std::string> emptySprites(Driver& d) {
     for (eng::Node* n : d.runtime().allNodes())
         if (auto* s = dynamic_cast<eng::Sprite*>(n); s && !s->getTexture()) where.push_back(d.sceneName());
     return where;
-}
-
-// A boolean as the settings file on disk holds it; empty when the file does
-// not parse or holds no boolean of that name.
-inline std::optional<bool> storedFlag(const std::string& file, const std::string& key) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::map<std::string, eng::Settings::Value> stored;
-    std::string error;
-    if (!eng::Settings::parse(text.str(), stored, error)) return std::nullopt;
-    auto it = stored.find(key);
-    if (it == stored.end() || !std::holds_alternative<bool>(it->second)) return std::nullopt;
-    return std::get<bool>(it->second);
 }
 
 }  // namespace bbtest

@@ -289,7 +289,7 @@ TEST(Experiment10Road, FromTheLevelListToLevelElevenRecorded) {
         "ConclusionSound10.mp3",
     };
     EXPECT_EQ(voicesHeard(d, expected), expected);
-    expectNoMissingPicture(d);
+    EXPECT_EQ(d.loadFailures(), std::vector<std::string>()) << "nothing missing on the way";
     bbtest::expectNoNarrationCutShort(d);
 }
 

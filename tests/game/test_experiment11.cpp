@@ -351,7 +351,7 @@ TEST(Experiment11Road, FromTheLevelListToLevelTwelveRecorded) {
     const std::vector<std::string> heard = voicesHeard(d, expected);
     EXPECT_EQ(heard, expected);
     expectNoNarrationCutShort(d);
-    expectNoMissingPicture(d);
+    EXPECT_EQ(d.loadFailures(), std::vector<std::string>()) << "nothing missing on the way";
 }
 
 // The monkey while the tools are set out and while the scissors cut.

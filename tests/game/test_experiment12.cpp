@@ -424,7 +424,7 @@ TEST(Experiment12Road, FromTheLevelListToLevelThirteenRecorded) {
     const std::vector<std::string> heard = voicesHeard(d, expected);
     EXPECT_EQ(heard, expected);
     expectNoNarrationCutShort(d);
-    expectNoMissingPicture(d);
+    EXPECT_EQ(d.loadFailures(), std::vector<std::string>()) << "nothing missing on the way";
 }
 
 // The monkey on the table setting and on the presses.
