@@ -21,6 +21,16 @@ float designScale() { return (winW() / 1024.0f + winH() / 768.0f) / 2.0f; }
 
 void windowStretch(Node* node) { node->setScale(winW() / 1024.0f, winH() / 768.0f); }
 
+Sprite* standInOf(Node* parent, Sprite*& kept) {
+    if (!kept) {
+        kept = Sprite::createWithTexture(nullptr);
+        kept->setVisible(false);
+        kept->setPosition(designPoint(4545, 14457));
+        parent->addChild(kept, -1000);
+    }
+    return kept;
+}
+
 float designX(float d) { return d * winW() / 1024.0f; }
 float designY(float d) { return d * winH() / 768.0f; }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Layer.h"
+#include "engine/Sprite.h"
 
 // The window point of design point (x, y): (x * W / 1024, y * H / 768).
 eng::Vec2 designPoint(float x, float y);
@@ -9,6 +10,10 @@ eng::Vec2 designPoint(float x, float y);
 float designScale();
 // Scale x by W / 1024 and y by H / 768.
 void windowStretch(eng::Node* node);
+// What a coding mistake gets instead of a slot or copy that does not exist:
+// a hidden sprite of `parent`'s, made on first use and kept far away, so
+// whatever the mistaken caller does to it shows nowhere.
+eng::Sprite* standInOf(eng::Node* parent, eng::Sprite*& kept);
 // Design lengths to window lengths along one axis.
 float designX(float d);
 float designY(float d);

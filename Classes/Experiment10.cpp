@@ -216,8 +216,6 @@ void Experiment10::put() { AudioEngine::get()->playEffect(kPut); }
 
 void Experiment10::burst(const Node* where, float delay) { burstVia(particle10, where->getPosition(), delay); }
 
-Vec2 Experiment10::dragLifted(const Vec2& touch) const { return Vec2(touch.x, touch.y + designY(40) + pickPointY); }
-
 Vec2 Experiment10::indicatorNow() const { return indicator->getPosition(); }
 
 // ---- touch ---------------------------------------------------------------------------------------
@@ -300,8 +298,8 @@ void Experiment10::takeJar() {
     }
 }
 
-void Experiment10::followJar(const Vec2& touch) {
-    for (Sprite* s : {jarBack, jarFront}) s->setPosition(dragLifted(touch));
+void Experiment10::followJar(const Vec2&) {
+    for (Sprite* s : {jarBack, jarFront}) s->setPosition(followed(kDragLift));
 }
 
 // A fixed place above the liquid surface, not the indicator's box.
@@ -469,10 +467,10 @@ void Experiment10::takeCap() {
     parkIndicator(at(535, 480));
 }
 
-void Experiment10::followCap(const Vec2& touch) {
+void Experiment10::followCap(const Vec2&) {
     Sprite* cap = tableCopy(kCap);
     reorderChild(cap, tableCopy(kPasta)->getZOrder() + 1);
-    cap->setPosition(dragLifted(touch));
+    cap->setPosition(followed(kDragLift));
 }
 
 void Experiment10::capPlaced() {
@@ -545,8 +543,7 @@ void Experiment10::takeLighter() {
 }
 
 void Experiment10::moveLighter() {
-    const Vec2 world = convertToWorldSpace(dragLifted(touchPoint));
-    panel->tool(kLighter)->setPosition(panel->slot(kLighter)->convertToNodeSpace(world));
+    placePanelTool(kLighter, followed(kDragLift));
     Sprite* copy = tableCopy(kLighter);
     parkIndicator(copy->getPosition());
     if (!fingerSquare(touchPoint).intersectsRect(copy->boundingBox())) return;

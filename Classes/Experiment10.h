@@ -90,5 +90,4 @@ private:
     void moveSpoon();
     void moveLighter();
     void takeLighter();
-    eng::Vec2 dragLifted(const eng::Vec2& touch) const;
 };

@@ -290,7 +290,7 @@ void Experiment12::carry(const Vec2& to) {
 
 void Experiment12::carryExactly(const Vec2& touch) { carry(touch); }
 
-void Experiment12::carryLifted(const Vec2& touch) { carry(Vec2(touch.x, touch.y + designY(40) + pickPointY)); }
+void Experiment12::carryLifted(const Vec2&) { carry(followed({0, 40, true})); }
 
 void Experiment12::carryDropperToTheBottle(const Vec2& touch) {
     park(bowl, kIndicatorAway);

@@ -547,9 +547,7 @@ void Experiment9::cardOnTheMesh() {
 void Experiment9::slideCard() {
     if (cardSlideLocked != 0 || cardInHand->getScale() != designScale() || cardMarker->getOpacity() >= 170) return;
     reorderChild(cardInHand, 10);
-    Vec2 p = lifted(touchPoint, 40);
-    p.y += pickPointY;
-    cardInHand->setPosition(p);
+    cardInHand->setPosition(followed({0, 40, true}));
     if (!cardInHand->boundingBox().intersectsRect(cardMarker->boundingBox())) return;
     panel->ShowPanel();
     effect(kPut);

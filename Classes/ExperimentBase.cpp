@@ -144,8 +144,11 @@ void ExperimentBase::movePanelTool(const Vec2& touch, float liftDesign) {
     if (heldTool <= 0) return;
     Vec2 p = lifted(touch, liftDesign);
     p.y += pickPointY;  // already in window units
-    const Vec2 world = convertToWorldSpace(p);
-    panel->tool(heldTool)->setPosition(panel->slot(heldTool)->convertToNodeSpace(world));
+    placePanelTool(heldTool, p);
+}
+
+void ExperimentBase::placePanelTool(int n, const Vec2& layerPoint) {
+    panel->tool(n)->setPosition(panel->slot(n)->convertToNodeSpace(convertToWorldSpace(layerPoint)));
 }
 
 int ExperimentBase::dropPanelTool(float inDelay) {
@@ -255,16 +258,7 @@ Sprite* ExperimentBase::tableCopy(int i) const {
     return tableCopies[i];
 }
 
-Sprite* ExperimentBase::standIn() const {
-    if (!standIn_) {
-        // Hidden and far away, so whatever a mistaken caller does to it shows nowhere.
-        standIn_ = Sprite::createWithTexture(nullptr);
-        standIn_->setVisible(false);
-        standIn_->setPosition(buildParkPoint());
-        const_cast<ExperimentBase*>(this)->addChild(standIn_, -1000);
-    }
-    return standIn_;
-}
+Sprite* ExperimentBase::standIn() const { return standInOf(const_cast<ExperimentBase*>(this), standIn_); }
 
 // ---- the panel's later tools, sprites ------------------------------------------------------
 
@@ -314,12 +308,8 @@ bool ExperimentBase::panelPhaseBegan() {
 void ExperimentBase::panelPhaseMoved() {
     if (heldTool <= 0) return;
     const int n = heldTool;
-    if (panelPhase.moveLiftByWidth) {
-        const Vec2 world = convertToWorldSpace(Vec2(touchPoint.x, touchPoint.y + designX(panelPhase.moveLift)));
-        panel->tool(n)->setPosition(panel->slot(n)->convertToNodeSpace(world));
-    } else {
-        movePanelTool(touchPoint, panelPhase.moveLift);
-    }
+    if (panelPhase.moveLiftByWidth) placePanelTool(n, Vec2(touchPoint.x, touchPoint.y + designX(panelPhase.moveLift)));
+    else movePanelTool(touchPoint, panelPhase.moveLift);
     Node* place = landingPlace(n);
     ENG_CHECK(place);
     parkIndicator(place->getPosition());

@@ -185,6 +185,10 @@ public:
     // Touch move: the held tool under the finger, lifted by liftDesign +
     // pickPointY, in its slot's space.
     void movePanelTool(const eng::Vec2& touch, float liftDesign);
+    // Panel tool n drawn at a point of this layer (it lives in its slot's space).
+    void placePanelTool(int n, const eng::Vec2& layerPoint);
+    // Where a held thing following `f` stands for the current touch point.
+    eng::Vec2 followed(const Follow& f) const;
     // Drop during the move: tool hidden, slot back to z 4, slid in after
     // `inDelay`, ShowPanel, heldTool cleared. Returns the tool dropped.
     int dropPanelTool(float inDelay);
@@ -300,7 +304,6 @@ private:
     // The common parts of the rows' loop.
     bool stepMatches(int rowStep) const { return rowStep == kAnyStep || rowStep == stepCounter; }
     void commonPick(eng::Node* touched, int held, const char* sound, bool hides);
-    eng::Vec2 followed(const Follow& f) const;
     bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side, float targetSide = 0,
                  const eng::Node* box = nullptr) const;
     void commonDrop();

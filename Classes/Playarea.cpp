@@ -70,16 +70,7 @@ Sprite* Playarea::tool(int n) const {
     return static_cast<Sprite*>(t);
 }
 
-Sprite* Playarea::standIn() const {
-    if (!standIn_) {
-        // Hidden and far away: a mistaken caller's changes show nowhere.
-        standIn_ = Sprite::createWithTexture(nullptr);
-        standIn_->setVisible(false);
-        standIn_->setPosition(Vec2(4545, 14457));
-        const_cast<Playarea*>(this)->addChild(standIn_, -1000);
-    }
-    return standIn_;
-}
+Sprite* Playarea::standIn() const { return standInOf(const_cast<Playarea*>(this), standIn_); }
 
 void Playarea::Add_Tool(int n, const std::string& file) {
     log("Tap %d", n);
