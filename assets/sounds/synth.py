@@ -8,12 +8,12 @@ Everything is made here from oscillators, noise and filters (standard library
 only), so the build needs no recorded audio. Noise is seeded from the sound's
 name: a rebuild writes the same file.
 """
-import array
 import math
 import random
 import sys
-import wave
 import zlib
+
+from loudness import write_wav
 
 RATE = 44100        # the rate the game opens its mixer at: no resampling, whose
                     # filter would trim the ends of a loop and make it click
@@ -235,17 +235,6 @@ def make_loop(build, seconds, overlap=0.12, rate=RATE):
         g = i / m
         out[i] = x[i] * g + x[n + i] * (1.0 - g)
     return out
-
-
-def write_wav(path, x, rate):
-    pcm = array.array("h", (int(max(-1.0, min(1.0, v)) * 32767) for v in x))
-    if sys.byteorder != "little":
-        pcm.byteswap()
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(pcm.tobytes())
 
 
 # ---------------------------------------------------------------- the effects
