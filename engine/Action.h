@@ -23,7 +23,7 @@ public:
     // finished in this call (0 when it has not finished); sequences hand the
     // leftover to their next step.
     virtual double step(double dt) = 0;
-    virtual bool isDone() const { return done_; }
+    bool isDone() const { return done_; }
     // The stop hook: runs exactly once per start, at the natural end, on an
     // explicit stop or at node cleanup. Composites pass it to their running
     // inner parts only.

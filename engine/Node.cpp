@@ -143,11 +143,6 @@ void Node::setZOrder(int z) {
 
 // ---- properties --------------------------------------------------------------
 
-void Node::setPosition(float x, float y) {
-    position_.x = x;
-    position_.y = y;
-}
-
 void Node::setAnchorPoint(const Vec2& a) { anchor_ = a; }
 
 void Node::setContentSize(const Size& s) { contentSize_ = s; }

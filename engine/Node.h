@@ -51,7 +51,7 @@ public:
     void setZOrder(int z);  // reorders within the parent when attached
 
     // ---- properties --------------------------------------------------------
-    void setPosition(float x, float y);
+    void setPosition(float x, float y) { position_ = Vec2(x, y); }
     void setPosition(const Vec2& p) { setPosition(p.x, p.y); }
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
@@ -166,22 +166,25 @@ private:
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() {}
 
-    std::vector<Node*> children_;
-    Node* parent_ = nullptr;
-    int z_ = 0;
-    unsigned long long arrival_ = 0;
-    int tag_ = kTagNone;
+    // What a frame reads of every node comes first, in as few cache lines
+    // as it fits: a scene of thousands of nodes is read from memory, not
+    // from the cache, once a frame.
     Vec2 position_;
+    bool running_ = false;
+    bool visible_ = true;
+    bool positionIsOrigin_ = false;
+    Color3B color_;
+    int opacity_ = 255;
+    float scaleX_ = 1, scaleY_ = 1;
     Vec2 anchor_{0.5f, 0.5f};
     Size contentSize_;
-    float scaleX_ = 1, scaleY_ = 1;
-    float rotation_ = 0;
     double cos_ = 1, sin_ = 0;  // of rotation_, worked out when it is set, not per frame
-    bool visible_ = true;
-    int opacity_ = 255;
-    Color3B color_;
-    bool positionIsOrigin_ = false;
-    bool running_ = false;
+    std::vector<Node*> children_;
+    int z_ = 0;
+    float rotation_ = 0;
+    Node* parent_ = nullptr;
+    unsigned long long arrival_ = 0;
+    int tag_ = kTagNone;
 };
 
 }  // namespace eng

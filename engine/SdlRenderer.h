@@ -67,7 +67,8 @@ private:
     // Opaque pictures at full opacity are copied unblended.
     SDL_Texture* batchTex_ = nullptr;
     int batchBlend_ = 0;  // an SDL_BlendMode
-    std::vector<SDL_Vertex> vertices_;
+    std::vector<SDL_Vertex> vertices_;  // room for the whole list; the batch is the first used_
+    size_t used_ = 0;
     std::vector<int> indices_;
 };
 

@@ -165,20 +165,20 @@ SdlRenderer::Handle* SdlRenderer::cachedHandle(const Texture* tex) const {
 }
 
 void SdlRenderer::flush() {
-    if (vertices_.empty()) return;
+    if (used_ == 0) return;
     const auto mode = static_cast<SDL_BlendMode>(batchBlend_);
     if (batchTex_) SDL_SetTextureBlendMode(batchTex_, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);
     // Every quad is two triangles over its own four corners: one index
     // pattern, grown once, serves every batch.
-    const size_t quads = vertices_.size() / 4;
+    const size_t quads = used_ / 4;
     for (size_t k = indices_.size() / 6; k < quads; ++k) {
         const int b = static_cast<int>(4 * k);
         indices_.insert(indices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }
-    SDL_RenderGeometry(renderer_, batchTex_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+    SDL_RenderGeometry(renderer_, batchTex_, vertices_.data(), static_cast<int>(used_), indices_.data(),
                        static_cast<int>(6 * quads));
-    vertices_.clear();
+    used_ = 0;
 }
 
 bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, int mode, const float* px) {
@@ -249,7 +249,13 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
     const float outW = static_cast<float>(outputWidth()), outH = static_cast<float>(outputHeight());
     batchTex_ = nullptr;
     batchBlend_ = SDL_BLENDMODE_BLEND;
-    for (const DrawQuad& q : list.quads()) {
+    const std::vector<DrawQuad>& quads = list.quads();
+    if (vertices_.size() < 4 * quads.size()) vertices_.resize(4 * quads.size());
+    used_ = 0;
+    // Neighbours mostly share a picture: one look-up serves the run.
+    const Texture* runTex = nullptr;
+    Handle* runHandle = nullptr;
+    for (const DrawQuad& q : quads) {
         if (q.a == 0) continue;
         float px[8];
         for (int i = 0; i < 4; ++i) {
@@ -259,8 +265,14 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
         }
         Handle* h = nullptr;
         if (q.texture) {
-            h = cachedHandle(q.texture);
-            if (!h || h->nearest) h = textureFor(q.texture, q, px);
+            if (q.texture == runTex && runHandle && !runHandle->nearest) {
+                h = runHandle;
+            } else {
+                h = cachedHandle(q.texture);
+                if (!h || h->nearest) h = textureFor(q.texture, q, px);
+                runTex = q.texture;
+                runHandle = h;
+            }
             if (!h || !h->tex) continue;  // an undrawable picture shows nothing, not a solid block
         }
         SDL_Texture* t = h ? h->tex : nullptr;
@@ -289,8 +301,9 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
             batchBlend_ = mode;
         }
         const SDL_Color c{src.r, src.g, src.b, src.a};
-        for (int i = 0; i < 4; ++i)
-            vertices_.push_back(SDL_Vertex{{px[2 * i], px[2 * i + 1]}, c, {src.v[i].u, src.v[i].v}});
+        SDL_Vertex* out = &vertices_[used_];
+        used_ += 4;
+        for (int i = 0; i < 4; ++i) out[i] = SDL_Vertex{{px[2 * i], px[2 * i + 1]}, c, {src.v[i].u, src.v[i].v}};
     }
     flush();
 }
