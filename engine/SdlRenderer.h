@@ -44,6 +44,9 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
     // GPU-side textures this renderer holds now (tests).
     size_t liveTextures() const { return live_.size(); }
+    // Output pixels the last render's quads covered, overlaps counted each
+    // time: the rasteriser's work.
+    double coveredPixels() const { return covered_; }
 
     struct Handle;  // what Texture::gpu points to
 
@@ -69,6 +72,7 @@ private:
     int batchBlend_ = 0;  // an SDL_BlendMode
     std::vector<SDL_Vertex> vertices_;  // room for the whole list; the batch is the first used_
     size_t used_ = 0;
+    double covered_ = 0;
     std::vector<int> indices_;
 };
 

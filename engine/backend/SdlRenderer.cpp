@@ -23,32 +23,51 @@ struct SdlRenderer::Handle {
     bool flat = false;     // one colour throughout: a whole-window copy is a fill
     SDL_Color colour{};    // that colour
     bool nearest = false;  // uploaded for 1:1 copies only
+    // Where the picture has any alpha, a texel of margin around it, in
+    // texture coordinates (u0, v0, u1, v1): what lies outside draws nothing.
+    float content[4] = {0, 0, 1, 1};
+    bool trimmed() const { return content[0] > 0 || content[1] > 0 || content[2] < 1 || content[3] < 1; }
 };
 
 namespace {
 
 // One pass over the pixels when they are uploaded: are they all opaque, all
-// one colour?
-void scan(SDL_Surface* s, bool& opaque, bool& flat, SDL_Color& colour) {
-    opaque = !SDL_ISPIXELFORMAT_ALPHA(s->format->format);
-    flat = false;
+// one colour, and where is anything visible at all?
+void scan(SDL_Surface* s, SdlRenderer::Handle& h) {
+    h.opaque = !SDL_ISPIXELFORMAT_ALPHA(s->format->format);
+    h.flat = false;
     if (s->format->format != SDL_PIXELFORMAT_RGBA32 || s->w <= 0 || s->h <= 0) return;
     const auto* first = static_cast<const Uint8*>(s->pixels);
     uint32_t want;
     memcpy(&want, first, 4);
     bool allOpaque = true, same = true;
-    for (int y = 0; y < s->h && (allOpaque || same); ++y) {
+    int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
         const auto* row = first + static_cast<size_t>(y) * s->pitch;
         for (int x = 0; x < s->w; ++x) {
-            allOpaque = allOpaque && row[4 * x + 3] == 255;
+            const Uint8 a = row[4 * x + 3];
+            allOpaque = allOpaque && a == 255;
             uint32_t px;
             memcpy(&px, row + 4 * x, 4);
             same = same && px == want;
+            if (a != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = y;
+            }
         }
     }
-    opaque = allOpaque;
-    flat = same;
-    colour = {first[0], first[1], first[2], first[3]};
+    h.opaque = allOpaque;
+    h.flat = same;
+    h.colour = {first[0], first[1], first[2], first[3]};
+    if (x1 < 0) return;  // nothing visible: left whole, the draw is cheap to keep
+    // One texel of margin: a filtered sample reaches one texel beyond its own.
+    const float w = static_cast<float>(s->w), hh = static_cast<float>(s->h);
+    h.content[0] = static_cast<float>(std::max(0, x0 - 1)) / w;
+    h.content[1] = static_cast<float>(std::max(0, y0 - 1)) / hh;
+    h.content[2] = static_cast<float>(std::min(s->w, x1 + 2)) / w;
+    h.content[3] = static_cast<float>(std::min(s->h, y1 + 2)) / hh;
 }
 
 bool whole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
@@ -70,6 +89,37 @@ bool coversOutput(const float* px, float w, float h) {
     const bool aligned = px[1] == px[3] && px[5] == px[7] && px[0] == px[6] && px[2] == px[4];
     return aligned && std::min(px[0], px[2]) <= 0 && std::max(px[0], px[2]) >= w && std::min(px[1], px[5]) <= 0 &&
            std::max(px[1], px[5]) >= h;
+}
+
+// Cuts a picture's quad down to the part of the picture with anything
+// visible (the rasteriser's time goes by the pixels it covers). The quad
+// must map its texture coordinates along its edges, as every picture's
+// does; px and uv are replaced. False: nothing of it is visible.
+bool trimToContent(const DrawQuad& q, const float* content, float* px, float* uv) {
+    const DrawVertex* v = q.v;
+    if (v[0].u != v[3].u || v[1].u != v[2].u || v[0].v != v[1].v || v[2].v != v[3].v) return true;
+    const float uL = v[0].u, uR = v[1].u, vB = v[0].v, vT = v[3].v;
+    if (uL == uR || vB == vT) return true;
+    // Clamping an interval's ends clips it, whichever way it runs.
+    const float nuL = std::clamp(uL, content[0], content[2]), nuR = std::clamp(uR, content[0], content[2]);
+    const float nvB = std::clamp(vB, content[1], content[3]), nvT = std::clamp(vT, content[1], content[3]);
+    if (nuL == nuR || nvB == nvT) return false;
+    if (nuL == uL && nuR == uR && nvB == vB && nvT == vT) return true;
+    const float fL = (nuL - uL) / (uR - uL), fR = (nuR - uL) / (uR - uL);
+    const float fB = (nvB - vB) / (vT - vB), fT = (nvT - vB) / (vT - vB);
+    const float x0 = px[0], y0 = px[1];
+    const float e1x = px[2] - x0, e1y = px[3] - y0, e2x = px[6] - x0, e2y = px[7] - y0;
+    const float f[4][2] = {{fL, fB}, {fR, fB}, {fR, fT}, {fL, fT}};
+    for (int i = 0; i < 4; ++i) {
+        px[2 * i] = x0 + f[i][0] * e1x + f[i][1] * e2x;
+        px[2 * i + 1] = y0 + f[i][0] * e1y + f[i][1] * e2y;
+    }
+    const float nu[4] = {nuL, nuR, nuR, nuL}, nv[4] = {nvB, nvB, nvT, nvT};
+    for (int i = 0; i < 4; ++i) {
+        uv[2 * i] = nu[i];
+        uv[2 * i + 1] = nv[i];
+    }
+    return true;
 }
 
 }  // namespace
@@ -140,7 +190,7 @@ SdlRenderer::Handle* SdlRenderer::textureFor(Texture* tex, const DrawQuad& q, co
     auto* h = new Handle{nullptr, this};
     h->tex = SDL_CreateTextureFromSurface(renderer_, surface);
     if (h->tex) {
-        scan(surface, h->opaque, h->flat, h->colour);
+        scan(surface, *h);
         // Opaque pictures come in as blend mode NONE, which would ignore
         // opacity; the mode is set per draw.
         SDL_SetTextureBlendMode(h->tex, SDL_BLENDMODE_BLEND);
@@ -242,6 +292,7 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderClear(renderer_);
+    covered_ = 0;
     if (designW <= 0 || designH <= 0) return;
 
     const float sx = static_cast<float>(outputWidth()) / designW;
@@ -279,6 +330,16 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
         int mode = q.blend == Blend::Additive       ? SDL_BLENDMODE_ADD
                    : q.a == 255 && (!h || h->opaque) ? SDL_BLENDMODE_NONE
                                                      : SDL_BLENDMODE_BLEND;
+        float uv[8];
+        for (int i = 0; i < 4; ++i) {
+            uv[2 * i] = q.v[i].u;
+            uv[2 * i + 1] = q.v[i].v;
+        }
+        // The software renderer copies rectangles, whose cost is not the
+        // covered pixels'; its screenshots stay as they are.
+        if (!software_ && h && h->trimmed() && !trimToContent(q, h->content, px, uv)) continue;
+        // A parallelogram's area: the cross product of two of its edges.
+        covered_ += std::fabs((px[2] - px[0]) * (px[7] - px[1]) - (px[3] - px[1]) * (px[6] - px[0]));
         // The software renderer's own triangle code mishandles (and can
         // crash on) textured triangles that form an upright rectangle; its
         // rectangle copy is exact and faster.
@@ -303,7 +364,7 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
         const SDL_Color c{src.r, src.g, src.b, src.a};
         SDL_Vertex* out = &vertices_[used_];
         used_ += 4;
-        for (int i = 0; i < 4; ++i) out[i] = SDL_Vertex{{px[2 * i], px[2 * i + 1]}, c, {src.v[i].u, src.v[i].v}};
+        for (int i = 0; i < 4; ++i) out[i] = SDL_Vertex{{px[2 * i], px[2 * i + 1]}, c, {uv[2 * i], uv[2 * i + 1]}};
     }
     flush();
 }
