@@ -207,7 +207,7 @@ TEST_F(AudioFiles, SoundsClaimingMoreThanTheirFileAreRefusedUnread) {
     bomb.replace(40, 4, std::string("\x00\x00\x00\xff", 4));
     bomb += std::string("\x01\x02\x03\x04\x05\x06", 6);
     std::ofstream(dir_ + "/bomb.wav", std::ios::binary) << bomb;
-    std::ofstream(dir_ + "/aiff.mp3", std::ios::binary) << std::string("FORM\x00\x00\x00\x10AIFFCOMM", 16);
+    std::ofstream(dir_ + "/aiff.mp3", std::ios::binary) << std::string("FORM\x00\x00\x00\x10" "AIFFCOMM", 16);
     // Found the same way: no channels made the music decoder divide by zero.
     std::string mute = bomb.substr(0, 40) + std::string("\x06\x00\x00\x00", 4) + bomb.substr(44);
     mute[22] = 0;
