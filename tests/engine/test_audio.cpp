@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -359,4 +360,89 @@ TEST_F(AudioFiles, AMissingMixerLibraryIsOneLineAndSilence) {
     auto dev = eng::makeMixerAudioDevice();
     ASSERT_NE(dev, nullptr) << "the real one opens again";
     EXPECT_TRUE(dev->playEffect(1, dir_ + "/click.wav", false));
+}
+
+namespace {
+
+// Writes down what reaches it, one word a call.
+class Ledger : public eng::AudioDevice {
+public:
+    explicit Ledger(std::vector<std::string>& said) : said_(said) {}
+    bool playMusic(const std::string& path, bool) override { return note("music " + path); }
+    void stopMusic() override { note("stop music"); }
+    void setMusicVolume(float v) override { note("music volume " + std::to_string(v)); }
+    bool playEffect(unsigned id, const std::string&, bool) override { return note("effect " + std::to_string(id)); }
+    void stopEffect(unsigned id) override { note("stop effect " + std::to_string(id)); }
+    void stopAllEffects() override { note("stop effects"); }
+    void setEffectsVolume(float v) override { note("effects volume " + std::to_string(v)); }
+    void pauseAll() override { note("pause"); }
+    void resumeAll() override { note("resume"); }
+    bool isEffectPlaying(unsigned id) const override { return id == 7; }
+
+private:
+    bool note(const std::string& s) {
+        said_.push_back(s);
+        return true;
+    }
+    std::vector<std::string>& said_;
+};
+
+}  // namespace
+
+// The window's sound device waits for the first frame or the first sound,
+// whichever comes first; what was set meanwhile reaches it before anything
+// plays, and it is opened once.
+TEST(DeferredSound, OpensOnceByTheFirstSoundOrOpenAndKeepsWhatWasSetBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(eng::DeferredAudioDevice&)> trigger;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {"first effect", [](eng::DeferredAudioDevice& d) { d.playEffect(3, "a.mp3", false); },
+         {"music volume 0.300000", "effects volume 0.000000", "pause", "effect 3"}},
+        {"first music", [](eng::DeferredAudioDevice& d) { d.playMusic("m.mp3", true); },
+         {"music volume 0.300000", "effects volume 0.000000", "pause", "music m.mp3"}},
+        {"the host after the first frame", [](eng::DeferredAudioDevice& d) { d.open(); },
+         {"music volume 0.300000", "effects volume 0.000000", "pause"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> said;
+        int opened = 0;
+        eng::DeferredAudioDevice d([&] {
+            ++opened;
+            return std::make_unique<Ledger>(said);
+        });
+        d.setMusicVolume(0.3f);
+        d.setEffectsVolume(0);
+        d.pauseAll();
+        d.stopMusic();
+        d.stopEffect(7);
+        d.stopAllEffects();
+        EXPECT_FALSE(d.isEffectPlaying(7)) << "nothing sounds before it opens";
+        EXPECT_EQ(opened, 0);
+        EXPECT_FALSE(d.isOpen());
+        c.trigger(d);
+        EXPECT_EQ(said, c.said);
+        d.open();
+        d.playEffect(4, "b.mp3", false);
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(d.isEffectPlaying(7)) << "asks the open device";
+    }
+}
+
+// No device behind it (the opener said why): silent, and not asked again.
+TEST(DeferredSound, ADeviceThatCannotOpenLeavesItSilent) {
+    int opened = 0;
+    eng::DeferredAudioDevice d([&]() -> std::unique_ptr<eng::AudioDevice> {
+        ++opened;
+        return nullptr;
+    });
+    EXPECT_TRUE(d.playEffect(1, "a.mp3", false));
+    EXPECT_TRUE(d.playMusic("m.mp3", false));
+    d.open();
+    EXPECT_TRUE(d.isOpen());
+    EXPECT_FALSE(d.isEffectPlaying(1));
+    EXPECT_EQ(opened, 1);
 }
