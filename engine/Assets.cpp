@@ -59,7 +59,7 @@ bool Assets::hasEntries(const std::string& dir, int& error) {
     }
     alignas(dirent64) char buf[1024];
     bool any = false;
-    ssize_t n;
+    ssize_t n = 0;
     while (!any && (n = getdents64(fd, buf, sizeof buf)) > 0)
         for (ssize_t at = 0; at < n && !any; at += reinterpret_cast<const dirent64*>(buf + at)->d_reclen)
             any = realEntry(reinterpret_cast<const dirent64*>(buf + at)->d_name);
