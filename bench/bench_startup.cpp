@@ -1,5 +1,6 @@
 // Cold start: wall time from fork/exec of the desktop program to its first
-// drawn frame (the splash), headless and in a window. The program says
+// drawn frame (the splash), headless and in a window, each a first start (no
+// settings file yet); headless also a later start, which finds its settings. The program says
 // "first frame drawn after N ms" on standard error once the frame is drawn;
 // the clock here stops when that line arrives, so it also counts exec,
 // dynamic linking and static set-up, which the program's own N cannot see.
@@ -101,7 +102,12 @@ const std::string kSplash = std::string(BB_ASSET_DIR) + "/Splash_ipad_landscape@
 
 bool started(const Start& s) { return s.wallMs >= 0 && WIFEXITED(s.status) && WEXITSTATUS(s.status) == 0; }
 
-void runStarts(benchmark::State& state, const std::vector<std::string>& modeArgs, bool headless) {
+// A first start writes the settings file (durably, four times); a later one
+// finds it and has little to write.
+enum class StartKind { First, Later };
+
+void runStarts(benchmark::State& state, const std::vector<std::string>& modeArgs, bool headless,
+               StartKind which = StartKind::First) {
     if (access(hostProgram().c_str(), X_OK) != 0) {
         state.SkipWithError(("no program at " + hostProgram() + " (build the brightbeaker target)").c_str());
         return;
@@ -114,7 +120,7 @@ void runStarts(benchmark::State& state, const std::vector<std::string>& modeArgs
     peerArgs.push_back(kSplash);
     double mainTotal = 0, oursTotal = 0, peerTotal = 0;
     for (auto _ : state) {
-        fs::remove(settings);  // every start is a first start
+        if (which == StartKind::First) fs::remove(settings);
         const Start s = launchOnce(hostProgram(), args);
         const Start p = launchOnce(peerProgram(), peerArgs);  // in turn, on the same machine
         if (!started(s) || !started(p)) {
@@ -132,11 +138,14 @@ void runStarts(benchmark::State& state, const std::vector<std::string>& modeArgs
     state.counters["ours_over_peer"] = benchmark::Counter(oursTotal / peerTotal);
 }
 
-void BM_StartHeadless(benchmark::State& state) {
-    // Headless draws only for screenshots: one at t = 0 is the splash's first frame.
-    runStarts(state, {"--headless", "--seconds", "0.05", "--screenshot", "0:" + (scratch() / "first.png").string()},
-              true);
+// Headless draws only for screenshots: one at t = 0 is the splash's first frame.
+std::vector<std::string> headlessArgs() {
+    return {"--headless", "--seconds", "0.05", "--screenshot", "0:" + (scratch() / "first.png").string()};
 }
+
+void BM_StartHeadless(benchmark::State& state) { runStarts(state, headlessArgs(), true); }
+
+void BM_StartHeadlessAgain(benchmark::State& state) { runStarts(state, headlessArgs(), true, StartKind::Later); }
 
 bool haveDisplay() { return getenv("DISPLAY") || getenv("WAYLAND_DISPLAY"); }
 
@@ -158,6 +167,7 @@ void repeatedStarts(benchmark::internal::Benchmark* b) {
     b->ComputeStatistics("max", worst)->ReportAggregatesOnly(true);
 }
 BENCHMARK(BM_StartHeadless)->Apply(repeatedStarts);
+BENCHMARK(BM_StartHeadlessAgain)->Apply(repeatedStarts);
 const bool kWindowCase = [] {
     auto* b = benchmark::RegisterBenchmark("BM_StartWindow", BM_StartWindow);
     if (haveDisplay()) b->Apply(repeatedStarts);

@@ -1,7 +1,9 @@
 #include "engine/Assets.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cerrno>
@@ -41,19 +43,51 @@ const std::string& Assets::root() {
     return r.dir;
 }
 
-bool Assets::checkRoot() {
-    const std::string& dir = root();
+namespace {
+bool realEntry(const char* name) { return strcmp(name, ".") != 0 && strcmp(name, "..") != 0; }
+}  // namespace
+
+bool Assets::hasEntries(const std::string& dir, int& error) {
+    error = 0;
+#if defined(__linux__)
+    // readdir fills 32 KB of entries at a go, the whole asset folder, at a
+    // start that only wants to know whether there is one.
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    alignas(dirent64) char buf[1024];
+    bool any = false;
+    ssize_t n = 0;
+    while (!any && (n = getdents64(fd, buf, sizeof buf)) > 0)
+        for (ssize_t at = 0; at < n && !any; at += reinterpret_cast<const dirent64*>(buf + at)->d_reclen)
+            any = realEntry(reinterpret_cast<const dirent64*>(buf + at)->d_name);
+    if (!any && n < 0) error = errno;
+    close(fd);
+    return any;
+#else
     DIR* d = opendir(dir.c_str());
     if (!d) {
-        log("assets: cannot open the asset folder \"%s\" (%s); no picture, sound or text will load", dir.c_str(),
-            strerror(errno));
+        error = errno;
         return false;
     }
     bool any = false;
-    while (dirent* e = readdir(d))
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) any = true;
+    for (const dirent* e; !any && (e = readdir(d)) != nullptr;) any = realEntry(e->d_name);
     closedir(d);
-    if (!any) log("assets: the asset folder \"%s\" is empty; no picture, sound or text will load", dir.c_str());
+    return any;
+#endif
+}
+
+bool Assets::checkRoot() {
+    const std::string& dir = root();
+    int error = 0;
+    const bool any = hasEntries(dir, error);
+    if (error != 0)
+        log("assets: cannot open the asset folder \"%s\" (%s); no picture, sound or text will load", dir.c_str(),
+            strerror(error));
+    else if (!any)
+        log("assets: the asset folder \"%s\" is empty; no picture, sound or text will load", dir.c_str());
     return any;
 }
 

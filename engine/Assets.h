@@ -18,6 +18,9 @@ public:
     // False, after one line naming the folder, when the asset folder is
     // missing or empty: otherwise each file would only be missed one by one.
     static bool checkRoot();
+    // Whether a folder holds any entry, read no further than the first one;
+    // false with `error` (an errno value) when it cannot be read.
+    static bool hasEntries(const std::string& dir, int& error);
 };
 
 }  // namespace eng

@@ -32,6 +32,62 @@ float clampVolume(float v) {
 
 std::unique_ptr<AudioDevice> makeSilentAudioDevice() { return std::make_unique<SilentAudioDevice>(); }
 
+void DeferredAudioDevice::open() {
+    if (device_) return;
+    device_ = opener_();
+    opener_ = nullptr;
+    if (!device_) device_ = makeSilentAudioDevice();
+    device_->setMusicVolume(musicVolume_);
+    device_->setEffectsVolume(effectsVolume_);
+    if (paused_) device_->pauseAll();
+}
+
+AudioDevice& DeferredAudioDevice::opened() {
+    open();
+    return *device_;
+}
+
+bool DeferredAudioDevice::playMusic(const std::string& path, bool loop) { return opened().playMusic(path, loop); }
+
+bool DeferredAudioDevice::playEffect(unsigned id, const std::string& path, bool loop) {
+    return opened().playEffect(id, path, loop);
+}
+
+// Before the device opens nothing sounds: stopping has nothing to stop.
+void DeferredAudioDevice::stopMusic() {
+    if (device_) device_->stopMusic();
+}
+
+void DeferredAudioDevice::stopEffect(unsigned id) {
+    if (device_) device_->stopEffect(id);
+}
+
+void DeferredAudioDevice::stopAllEffects() {
+    if (device_) device_->stopAllEffects();
+}
+
+bool DeferredAudioDevice::isEffectPlaying(unsigned id) const { return device_ && device_->isEffectPlaying(id); }
+
+void DeferredAudioDevice::setMusicVolume(float v) {
+    musicVolume_ = v;
+    if (device_) device_->setMusicVolume(v);
+}
+
+void DeferredAudioDevice::setEffectsVolume(float v) {
+    effectsVolume_ = v;
+    if (device_) device_->setEffectsVolume(v);
+}
+
+void DeferredAudioDevice::pauseAll() {
+    paused_ = true;
+    if (device_) device_->pauseAll();
+}
+
+void DeferredAudioDevice::resumeAll() {
+    paused_ = false;
+    if (device_) device_->resumeAll();
+}
+
 AudioEngine* AudioEngine::get() {
     static AudioEngine* engine = [] {
         auto* e = new AudioEngine();

@@ -1,6 +1,7 @@
 // Audio engine: one music track and many sound effects, behind a device.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +34,37 @@ public:
 std::unique_ptr<AudioDevice> makeSilentAudioDevice();
 // SDL_mixer device; null (after one log line) when no sound device opens.
 std::unique_ptr<AudioDevice> makeMixerAudioDevice();
+
+// A device opened late: by the first sound, or by open(), which the host
+// calls once the first frame is up, so that loading the sound library and
+// waking the hardware do not hold the first picture back. Volumes and pause
+// set before are passed on; nothing plays before, so nothing is lost.
+class DeferredAudioDevice : public AudioDevice {
+public:
+    using Opener = std::function<std::unique_ptr<AudioDevice>()>;
+    explicit DeferredAudioDevice(Opener opener) : opener_(std::move(opener)) {}
+    // Once; an opener that gives null (after its own log line) leaves it silent.
+    void open();
+    bool isOpen() const { return device_ != nullptr; }
+
+    bool playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void setMusicVolume(float v) override;
+    bool playEffect(unsigned id, const std::string& path, bool loop) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void setEffectsVolume(float v) override;
+    void pauseAll() override;
+    void resumeAll() override;
+    bool isEffectPlaying(unsigned id) const override;
+
+private:
+    AudioDevice& opened();
+    Opener opener_;
+    std::unique_ptr<AudioDevice> device_;
+    float musicVolume_ = 1, effectsVolume_ = 1;
+    bool paused_ = false;
+};
 
 // What the engine was asked to do, for tests (also emitted as trace events
 // "effect-play", "effect-stop", "effects-stop-all", "music-play",

@@ -230,6 +230,7 @@ std::string Settings::defaultPath() {
 bool Settings::open(const std::string& path) {
     values_.clear();
     path_ = path;
+    written_.clear();  // a file found is not trusted to be on disk: the first flush writes
     if (!makeDirs(dirOf(path))) {
         log("settings: cannot create the folder of %s: %s", path.c_str(), strerror(errno));
         return false;
@@ -417,6 +418,18 @@ bool Settings::flush() {
     return true;
 }
 
+Settings::FileMark Settings::markOf(const std::string& path) {
+    FileMark m;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return m;
+    m.device = st.st_dev;
+    m.inode = st.st_ino;
+    m.size = st.st_size;
+    m.changedSec = st.st_ctim.tv_sec;
+    m.changedNsec = st.st_ctim.tv_nsec;
+    return m;
+}
+
 bool Settings::writeFile(std::string& failure) {
     ignoreFileSizeSignal();
     auto fail = [&failure](const std::string& what, int err) {
@@ -427,6 +440,8 @@ bool Settings::writeFile(std::string& failure) {
     const std::string dir = dirOf(target);
     if (!makeDirs(dir)) return fail("cannot create the folder of " + target, errno);
     const std::string data = serialize(values_);
+    if (!written_.empty() && data == written_ && markOf(target) == writtenMark_) return true;
+    written_.clear();
     const std::string temp = target + kTempMark + std::to_string(getpid());
     int fd = io_->createNew(temp);
     if (fd < 0 && errno == EEXIST) {
@@ -468,6 +483,8 @@ bool Settings::writeFile(std::string& failure) {
     }
     // The rename is only durable once the folder entry is on disk.
     if (io_->fsyncFolder(dir) != 0) return fail("cannot sync the folder " + dir, errno);
+    written_ = data;
+    writtenMark_ = markOf(target);
     return true;
 }
 

@@ -65,12 +65,29 @@ public:
     static bool parse(const std::string& text, std::map<std::string, Value>& out, std::string& error);
 
 private:
+    // Which file a name holds (device, inode, size, change time): another
+    // writer's rename or an edit shows as a different mark.
+    struct FileMark {
+        unsigned long long device = 0, inode = 0;
+        long long size = -1, changedSec = 0, changedNsec = 0;
+        bool operator==(const FileMark& o) const {
+            return device == o.device && inode == o.inode && size == o.size && changedSec == o.changedSec &&
+                   changedNsec == o.changedNsec;
+        }
+    };
+
+    static FileMark markOf(const std::string& path);
     bool writeFile(std::string& failure);
 
     std::map<std::string, Value> values_;
     std::string path_;
     SettingsIo* io_ = SettingsIo::system();
     bool failing_ = false;
+    // What this run's last flush made durable, and the file it is in: a
+    // flush of the same bytes to the same file has nothing to add (the
+    // launch writes three values again that are already there).
+    std::string written_;
+    FileMark writtenMark_;
 };
 
 }  // namespace eng

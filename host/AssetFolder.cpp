@@ -1,7 +1,10 @@
 #include "host/AssetFolder.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/Assets.h"
 
 #ifndef BB_BUILD_PROGRAM_DIR
 #error "BB_BUILD_PROGRAM_DIR must name the folder the build writes the program into"
@@ -56,9 +59,10 @@ std::string checkAssetFolder(const AssetFolder& folder) {
     }
     std::error_code ec;
     if (!fs::is_directory(folder.path, ec)) return who + ": no such folder '" + folder.path + "'" + hint;
-    const bool empty = fs::is_empty(folder.path, ec);
-    if (ec) return who + ": cannot read the folder '" + folder.path + "' (" + ec.message() + ")";
-    if (empty) return who + ": the folder '" + folder.path + "' is empty" + hint;
+    int error = 0;
+    const bool any = eng::Assets::hasEntries(folder.path, error);
+    if (error != 0) return who + ": cannot read the folder '" + folder.path + "' (" + strerror(error) + ")";
+    if (!any) return who + ": the folder '" + folder.path + "' is empty" + hint;
     return "";
 }
 

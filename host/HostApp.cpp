@@ -261,7 +261,9 @@ void Host::launch() {
 
     std::unique_ptr<eng::AudioDevice> audio;
     if (!opt_.headless) {
-        if (soundDeviceLikely()) audio = eng::makeMixerAudioDevice();  // logs its one line when there is no device
+        // Opened after the first frame (noteFrameDrawn) or by the first
+        // sound; logs its one line when there is no device.
+        if (soundDeviceLikely()) audio = std::make_unique<eng::DeferredAudioDevice>(eng::makeMixerAudioDevice);
         else eng::log("audio: no sound device found; the game runs silent");
     }
     if (!audio) audio = eng::makeSilentAudioDevice();
@@ -336,13 +338,17 @@ void Host::drawInto(eng::SdlRenderer& r) {
     r.render(list_, win.width, win.height);
 }
 
-// The start-up time, once per run. Standard error only: it differs from run
-// to run, and a replay must give the same trace.
+// The start-up time, once per run (standard error only: it differs from run
+// to run, and a replay must give the same trace); then the sound device,
+// which waited for the first picture.
 void Host::noteFrameDrawn() {
-    if (drawnOnce_ || opt_.started == std::chrono::steady_clock::time_point::min()) return;
+    if (drawnOnce_) return;
     drawnOnce_ = true;
-    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - opt_.started;
-    fprintf(stderr, "first frame drawn after %.1f ms\n", ms.count());
+    if (opt_.started != std::chrono::steady_clock::time_point::min()) {
+        const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - opt_.started;
+        fprintf(stderr, "first frame drawn after %.1f ms\n", ms.count());
+    }
+    if (auto* sound = dynamic_cast<eng::DeferredAudioDevice*>(eng::AudioEngine::get()->device())) sound->open();
 }
 
 void Host::takeScreenshots() {

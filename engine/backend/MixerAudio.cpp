@@ -1,7 +1,7 @@
 // SDL_mixer sound device: music through the music stream, effects on mixer
-// channels, one decoded chunk per file kept for the run.
+// channels, one decoded chunk per file kept for the run. The library is
+// opened with the device (RuntimeLibraries.h).
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/backend/RuntimeLibraries.h"
 
 namespace eng {
 
@@ -82,15 +83,15 @@ int toMixVolume(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
 
 class MixerAudioDevice : public AudioDevice {
 public:
-    MixerAudioDevice() : slots_(kChannels) {}
+    explicit MixerAudioDevice(const MixerLibrary& mix) : mix_(mix), slots_(kChannels) {}
 
     ~MixerAudioDevice() override {
-        Mix_HaltChannel(-1);
+        mix_.HaltChannel(-1);
         stopMusic();
         for (auto& [path, chunk] : chunks_)
-            if (chunk) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-        Mix_Quit();
+            if (chunk) mix_.FreeChunk(chunk);
+        mix_.CloseAudio();
+        mix_.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -102,7 +103,7 @@ public:
         if (readSound(path, musicBytes_, why)) {
             // Closed by us, not the decoder: some of its failures leave it open.
             musicSource_ = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
-            music_ = musicSource_ ? Mix_LoadMUS_RW(musicSource_, 0) : nullptr;
+            music_ = musicSource_ ? mix_.LoadMUS_RW(musicSource_, 0) : nullptr;
             if (!music_) why = Mix_GetError();
         }
         if (!music_) {
@@ -112,19 +113,19 @@ public:
             return false;
         }
         // 1 = once; -1 = until stopped.
-        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+        if (mix_.PlayMusic(music_, loop ? -1 : 1) != 0) {
             log("audio: cannot start %s: %s", path.c_str(), Mix_GetError());
             return false;
         }
-        Mix_VolumeMusic(toMixVolume(musicVolume_));
-        if (paused_) Mix_PauseMusic();
+        mix_.VolumeMusic(toMixVolume(musicVolume_));
+        if (paused_) mix_.PauseMusic();
         return true;
     }
 
     void stopMusic() override {
-        Mix_HaltMusic();
+        mix_.HaltMusic();
         if (music_) {
-            Mix_FreeMusic(music_);
+            mix_.FreeMusic(music_);
             music_ = nullptr;
         }
         if (musicSource_) SDL_RWclose(musicSource_);
@@ -133,28 +134,28 @@ public:
 
     void setMusicVolume(float v) override {
         musicVolume_ = v;
-        Mix_VolumeMusic(toMixVolume(v));
+        mix_.VolumeMusic(toMixVolume(v));
     }
 
     bool playEffect(unsigned id, const std::string& path, bool loop) override {
         Mix_Chunk* chunk = load(path);
         if (!chunk) return false;
         const int loops = loop ? -1 : 0;
-        int ch = Mix_PlayChannel(-1, chunk, loops);
+        int ch = mix_.PlayChannel(-1, chunk, loops);
         if (ch < 0) {
             // Every channel is busy: the oldest effect gives way.
             int oldest = -1;
             for (int i = 0; i < kChannels; ++i)
                 if (oldest < 0 || slots_[i].order < slots_[oldest].order) oldest = i;
-            Mix_HaltChannel(oldest);
-            ch = Mix_PlayChannel(oldest, chunk, loops);
+            mix_.HaltChannel(oldest);
+            ch = mix_.PlayChannel(oldest, chunk, loops);
             if (ch < 0) {
                 log("audio: cannot start %s: %s", path.c_str(), Mix_GetError());
                 return false;
             }
         }
-        Mix_Volume(ch, toMixVolume(effectsVolume_));
-        if (paused_) Mix_Pause(ch);
+        mix_.Volume(ch, toMixVolume(effectsVolume_));
+        if (paused_) mix_.Pause(ch);
         slots_[ch] = {id, ++order_};
         return true;
     }
@@ -162,31 +163,31 @@ public:
     void stopEffect(unsigned id) override {
         int ch = channelOf(id);
         if (ch >= 0) {
-            Mix_HaltChannel(ch);
+            mix_.HaltChannel(ch);
             slots_[ch] = {};
         }
     }
 
     void stopAllEffects() override {
-        Mix_HaltChannel(-1);
+        mix_.HaltChannel(-1);
         for (auto& s : slots_) s = {};
     }
 
     void setEffectsVolume(float v) override {
         effectsVolume_ = v;
-        Mix_Volume(-1, toMixVolume(v));
+        mix_.Volume(-1, toMixVolume(v));
     }
 
     void pauseAll() override {
         paused_ = true;
-        Mix_Pause(-1);
-        Mix_PauseMusic();
+        mix_.Pause(-1);
+        mix_.PauseMusic();
     }
 
     void resumeAll() override {
         paused_ = false;
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
+        mix_.Resume(-1);
+        mix_.ResumeMusic();
     }
 
     bool isEffectPlaying(unsigned id) const override { return channelOf(id) >= 0; }
@@ -202,7 +203,7 @@ private:
     int channelOf(unsigned id) const {
         if (id == 0) return -1;
         for (int i = 0; i < kChannels; ++i)
-            if (slots_[i].id == id) return Mix_Playing(i) ? i : -1;
+            if (slots_[i].id == id) return mix_.Playing(i) ? i : -1;
         return -1;
     }
 
@@ -214,7 +215,7 @@ private:
         if (readSound(path, bytes, why)) {
             // The decoder copies what it needs out of the bytes.
             SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-            chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+            chunk = rw ? mix_.LoadWAV_RW(rw, 0) : nullptr;
             if (!chunk) why = Mix_GetError();
             if (rw) SDL_RWclose(rw);
         }
@@ -225,6 +226,7 @@ private:
         return chunk;
     }
 
+    const MixerLibrary& mix_;
     std::vector<Slot> slots_;
     unsigned long long order_ = 0;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be decoded
@@ -236,9 +238,9 @@ private:
     bool paused_ = false;
 };
 
-bool openMixer() {
+bool openMixer(const MixerLibrary& mix) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
@@ -246,21 +248,24 @@ bool openMixer() {
 }  // namespace
 
 std::unique_ptr<AudioDevice> makeMixerAudioDevice() {
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio: no MP3 decoder: %s", Mix_GetError());
-    if (!openMixer()) {
+    const MixerLibrary* lib = mixerLibrary();  // says its one line when it cannot
+    if (!lib) return nullptr;
+    const MixerLibrary& mix = *lib;
+    if ((mix.Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio: no MP3 decoder: %s", Mix_GetError());
+    if (!openMixer(mix)) {
         // No sound hardware: the dummy driver still decodes and mixes, so
         // the game runs the same way, only silently.
         std::string why = SDL_GetError();
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (!openMixer()) {
+        if (!openMixer(mix)) {
             log("audio: no sound device (%s; dummy driver: %s)", why.c_str(), SDL_GetError());
-            Mix_Quit();
+            mix.Quit();
             return nullptr;
         }
         log("audio: no sound device (%s); mixing into the dummy driver", why.c_str());
     }
-    Mix_AllocateChannels(kChannels);
-    return std::make_unique<MixerAudioDevice>();
+    mix.AllocateChannels(kChannels);
+    return std::make_unique<MixerAudioDevice>(mix);
 }
 
 }  // namespace eng

@@ -1,7 +1,7 @@
 // Text through SDL_ttf: measuring, wrapping at spaces and rendering white
-// RGBA pictures (the label tints them when drawn).
+// RGBA pictures (the label tints them when drawn). The library is opened by
+// the first text measured or drawn (RuntimeLibraries.h).
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/backend/RuntimeLibraries.h"
 
 namespace eng {
 
@@ -75,7 +76,7 @@ class TtfFontBackend : public FontBackend {
 public:
     ~TtfFontBackend() override {
         for (auto& kv : fonts_)
-            if (kv.second) TTF_CloseFont(kv.second);
+            if (kv.second && ttf_) ttf_->CloseFont(kv.second);
     }
 
     Size measure(const std::string& text, const std::string& font, float size, const Size& dims,
@@ -106,7 +107,7 @@ public:
         for (const std::string& line : lines) {
             if (y >= h) break;  // overflow below the box is clipped
             if (!line.empty()) {
-                SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+                SDL_Surface* glyphs = ttf_->RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
                 if (glyphs) {
                     SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
                     int x = 0;
@@ -123,8 +124,11 @@ public:
     }
 
 private:
+    // Null without a font: the text is then measured roughly and not drawn.
     TTF_Font* open(const std::string& font, float size) {
-        if (!TTF_WasInit() && TTF_Init() != 0) {
+        ttf_ = ttfLibrary();  // says its one line when it cannot
+        if (!ttf_) return nullptr;
+        if (!ttf_->WasInit() && ttf_->Init() != 0) {
             if (!initFailedLogged_) log("Font system unavailable: %s", TTF_GetError());
             initFailedLogged_ = true;
             return nullptr;
@@ -135,11 +139,11 @@ private:
         const auto key = std::make_pair(file, pt);
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
-        TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pt);
+        TTF_Font* f = file.empty() ? nullptr : ttf_->OpenFont(file.c_str(), pt);
         if (!f) {
             // Unknown or unreadable: the default font at the same size.
             const std::string fallback = defaultFontFile();
-            f = fallback.empty() || fallback == file ? nullptr : TTF_OpenFont(fallback.c_str(), pt);
+            f = fallback.empty() || fallback == file ? nullptr : ttf_->OpenFont(fallback.c_str(), pt);
             // No font at all is said once (at start, by checkFonts), not at every size.
             if (!f && checkFonts()) log("Cannot open font \"%s\" nor the default font", font.c_str());
         }
@@ -147,22 +151,22 @@ private:
         return f;
     }
 
-    static int lineWidth(TTF_Font* f, const std::string& s, float size) {
+    int lineWidth(TTF_Font* f, const std::string& s, float size) {
         if (s.empty()) return 0;
         int w = 0, h = 0;
-        if (f && TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0) return w;
+        if (f && ttf_->SizeUTF8(f, s.c_str(), &w, &h) == 0) return w;
         return static_cast<int>(std::ceil(s.size() * size * 0.5f));  // no font: a rough guess
     }
 
-    static int lineHeight(TTF_Font* f, float size) {
-        if (f) return TTF_FontLineSkip(f);
+    int lineHeight(TTF_Font* f, float size) {
+        if (f) return ttf_->FontLineSkip(f);
         return static_cast<int>(std::ceil(size * 1.2f));
     }
 
     // Lines of the text: its own line breaks, then greedy wrapping at spaces
     // within `width` (0: no wrapping). A word wider than the width keeps a
     // line of its own.
-    static std::vector<std::string> layout(TTF_Font* f, const std::string& text, float size, float width) {
+    std::vector<std::string> layout(TTF_Font* f, const std::string& text, float size, float width) {
         std::vector<std::string> out;
         if (text.empty()) return out;
         size_t start = 0;
@@ -195,6 +199,7 @@ private:
         return out;
     }
 
+    const TtfLibrary* ttf_ = nullptr;  // set by open(); every font below came from it
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     bool initFailedLogged_ = false;
 };

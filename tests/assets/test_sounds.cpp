@@ -3,7 +3,6 @@
 // the screens depend on have the right length, the voice speaks at a child's
 // pace, and the mix puts the voice above everything else.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/backend/RuntimeLibraries.h"
 
 namespace {
 
@@ -166,26 +167,29 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+const eng::MixerLibrary& mix() { return *eng::mixerLibrary(); }
+
 class Sounds : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_NE(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3, 0) << Mix_GetError();
+        ASSERT_NE(eng::mixerLibrary(), nullptr);
+        ASSERT_NE(mix().Init(MIX_INIT_MP3) & MIX_INIT_MP3, 0) << Mix_GetError();
         // the device the game opens: 44.1 kHz stereo
-        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-        Mix_QuerySpec(&rate_, &format_, &channels_);
+        ASSERT_EQ(mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+        mix().QuerySpec(&rate_, &format_, &channels_);
     }
     static void TearDownTestSuite() {
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix().CloseAudio();
+        mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    // The way the game plays an effect: Mix_LoadWAV straight on the MP3.
+    // The way the game plays an effect: the chunk loader straight on the MP3.
     static bool decode(const std::string& file, Pcm& out) {
         std::unique_ptr<Mix_Chunk, void (*)(Mix_Chunk*)> chunk(
-            Mix_LoadWAV((kAssets + "/" + file).c_str()), Mix_FreeChunk);
+            mix().LoadWAV_RW(SDL_RWFromFile((kAssets + "/" + file).c_str(), "rb"), 1), mix().FreeChunk);
         if (!chunk) return false;
         out.rate = rate_;
         out.x.clear();

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <SDL_mixer.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -16,6 +16,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
+#include "engine/backend/RuntimeLibraries.h"
 
 using eng::AudioEngine;
 using eng::AudioRecord;
@@ -89,6 +90,8 @@ std::unique_ptr<eng::AudioDevice> mixer() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     return eng::makeMixerAudioDevice();
 }
+// The library behind a device that opened.
+const eng::MixerLibrary& mix() { return *eng::mixerLibrary(); }
 
 template <class Pred>
 bool waitFor(Pred p, double seconds) {
@@ -251,11 +254,11 @@ TEST_F(AudioFiles, MixerDecodesAndPlaysEffectsAndMusic) {
     EXPECT_TRUE(dev->playEffect(4, mp3, true));
     EXPECT_TRUE(dev->isEffectPlaying(4));
     EXPECT_TRUE(dev->playMusic(mp3, false));
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(mix().PlayingMusic(), 1);
     dev->setMusicVolume(0.5f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(mix().VolumeMusic(-1), 64);
     dev->stopMusic();
-    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(mix().PlayingMusic(), 0);
 }
 
 TEST_F(AudioFiles, MixerForgetsFinishedEffectsAndAppliesVolumeAndPause) {
@@ -269,16 +272,16 @@ TEST_F(AudioFiles, MixerForgetsFinishedEffectsAndAppliesVolumeAndPause) {
 
     dev->setEffectsVolume(0.25f);
     int channel = -1;
-    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
-        if (Mix_Playing(c)) channel = c;
+    for (int c = 0; c < mix().AllocateChannels(-1); ++c)
+        if (mix().Playing(c)) channel = c;
     ASSERT_GE(channel, 0);
-    EXPECT_EQ(Mix_Volume(channel, -1), 32) << "volume reaches effects already playing";
+    EXPECT_EQ(mix().Volume(channel, -1), 32) << "volume reaches effects already playing";
 
     dev->pauseAll();
-    EXPECT_EQ(Mix_Paused(channel), 1);
-    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(mix().Paused(channel), 1);
+    EXPECT_EQ(mix().PausedMusic(), 1);
     dev->resumeAll();
-    EXPECT_EQ(Mix_Paused(channel), 0);
+    EXPECT_EQ(mix().Paused(channel), 0);
     dev->stopAllEffects();
     EXPECT_FALSE(dev->isEffectPlaying(11));
 }
@@ -286,7 +289,7 @@ TEST_F(AudioFiles, MixerForgetsFinishedEffectsAndAppliesVolumeAndPause) {
 TEST_F(AudioFiles, WhenEveryChannelIsBusyTheOldestEffectGivesWay) {
     auto dev = mixer();
     ASSERT_NE(dev, nullptr);
-    const int channels = Mix_AllocateChannels(-1);
+    const int channels = mix().AllocateChannels(-1);
     ASSERT_GT(channels, 1);
     for (int i = 0; i < channels; ++i) ASSERT_TRUE(dev->playEffect(100 + i, dir_ + "/click.wav", true));
     ASSERT_TRUE(dev->playEffect(500, dir_ + "/click.wav", true));
@@ -329,4 +332,117 @@ TEST_F(AudioFiles, MixerFallsBackToTheDummyDriverWithoutASoundDevice) {
     // It still decodes and mixes, only into nothing.
     EXPECT_TRUE(dev->playEffect(1, dir_ + "/click.wav", false));
     EXPECT_TRUE(dev->isEffectPlaying(1));
+}
+
+// Without the mixer library (opened with the sound device) the game runs
+// silent after one line, however often a device is asked for; a library
+// that lacks what the game calls counts as missing.
+TEST_F(AudioFiles, AMissingMixerLibraryIsOneLineAndSilence) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    const Case cases[] = {{"libSDL2_mixer-missing.so.0", "libSDL2_mixer-missing.so.0"},
+                          {"libSDL2-2.0.so.0", "it has no Mix_Init"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        logs.clear();
+        eng::setMixerLibraryFile(c.file);
+        EXPECT_EQ(eng::makeMixerAudioDevice(), nullptr);
+        EXPECT_EQ(eng::makeMixerAudioDevice(), nullptr);
+        eng::setMixerLibraryFile("");
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("cannot open the sound library"), std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find(c.says), std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find("silent"), std::string::npos) << logs[0];
+    }
+    auto dev = eng::makeMixerAudioDevice();
+    ASSERT_NE(dev, nullptr) << "the real one opens again";
+    EXPECT_TRUE(dev->playEffect(1, dir_ + "/click.wav", false));
+}
+
+namespace {
+
+// Writes down what reaches it, one word a call.
+class Ledger : public eng::AudioDevice {
+public:
+    explicit Ledger(std::vector<std::string>& said) : said_(said) {}
+    bool playMusic(const std::string& path, bool) override { return note("music " + path); }
+    void stopMusic() override { note("stop music"); }
+    void setMusicVolume(float v) override { note("music volume " + std::to_string(v)); }
+    bool playEffect(unsigned id, const std::string&, bool) override { return note("effect " + std::to_string(id)); }
+    void stopEffect(unsigned id) override { note("stop effect " + std::to_string(id)); }
+    void stopAllEffects() override { note("stop effects"); }
+    void setEffectsVolume(float v) override { note("effects volume " + std::to_string(v)); }
+    void pauseAll() override { note("pause"); }
+    void resumeAll() override { note("resume"); }
+    bool isEffectPlaying(unsigned id) const override { return id == 7; }
+
+private:
+    bool note(const std::string& s) {
+        said_.push_back(s);
+        return true;
+    }
+    std::vector<std::string>& said_;
+};
+
+}  // namespace
+
+// The window's sound device waits for the first frame or the first sound,
+// whichever comes first; what was set meanwhile reaches it before anything
+// plays, and it is opened once.
+TEST(DeferredSound, OpensOnceByTheFirstSoundOrOpenAndKeepsWhatWasSetBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(eng::DeferredAudioDevice&)> trigger;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {"first effect", [](eng::DeferredAudioDevice& d) { d.playEffect(3, "a.mp3", false); },
+         {"music volume 0.300000", "effects volume 0.000000", "pause", "effect 3"}},
+        {"first music", [](eng::DeferredAudioDevice& d) { d.playMusic("m.mp3", true); },
+         {"music volume 0.300000", "effects volume 0.000000", "pause", "music m.mp3"}},
+        {"the host after the first frame", [](eng::DeferredAudioDevice& d) { d.open(); },
+         {"music volume 0.300000", "effects volume 0.000000", "pause"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> said;
+        int opened = 0;
+        eng::DeferredAudioDevice d([&] {
+            ++opened;
+            return std::make_unique<Ledger>(said);
+        });
+        d.setMusicVolume(0.3f);
+        d.setEffectsVolume(0);
+        d.pauseAll();
+        d.stopMusic();
+        d.stopEffect(7);
+        d.stopAllEffects();
+        EXPECT_FALSE(d.isEffectPlaying(7)) << "nothing sounds before it opens";
+        EXPECT_EQ(opened, 0);
+        EXPECT_FALSE(d.isOpen());
+        c.trigger(d);
+        EXPECT_EQ(said, c.said);
+        d.open();
+        d.playEffect(4, "b.mp3", false);
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(d.isEffectPlaying(7)) << "asks the open device";
+    }
+}
+
+// No device behind it (the opener said why): silent, and not asked again.
+TEST(DeferredSound, ADeviceThatCannotOpenLeavesItSilent) {
+    int opened = 0;
+    eng::DeferredAudioDevice d([&]() -> std::unique_ptr<eng::AudioDevice> {
+        ++opened;
+        return nullptr;
+    });
+    EXPECT_TRUE(d.playEffect(1, "a.mp3", false));
+    EXPECT_TRUE(d.playMusic("m.mp3", false));
+    d.open();
+    EXPECT_TRUE(d.isOpen());
+    EXPECT_FALSE(d.isEffectPlaying(1));
+    EXPECT_EQ(opened, 1);
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,6 +229,74 @@ TEST_F(SettingsFile, AStoreThatCannotBeWrittenSaysSoOnceAndAgainWhenItWorks) {
     EXPECT_TRUE(s.flush());
     EXPECT_TRUE(s.flush());
     EXPECT_EQ(logs.size(), 4u);
+}
+
+// A flush of the very bytes this run last made durable, to the very same
+// file, writes nothing (a launch flushes three values that are already
+// there); any other writer's file, an edit, a failed flush or a reopened
+// store is written again in full.
+TEST_F(SettingsFile, AFlushWithNothingNewWritesNothingUnlessTheFileChangedHands) {
+    struct Counting : eng::SettingsIo {
+        int creates = 0, fsyncs = 0;
+        bool failSync = false;
+        int createNew(const std::string& p) override {
+            ++creates;
+            return SettingsIo::createNew(p);
+        }
+        int fsync(int fd) override {
+            ++fsyncs;
+            if (!failSync) return SettingsIo::fsync(fd);
+            errno = EIO;
+            return -1;
+        }
+    } io;
+    Settings s;
+    ASSERT_TRUE(s.open(path));
+    s.setIo(&io);
+    s.setInt("k", 1);
+    ASSERT_TRUE(s.flush());
+    s.setInt("k", 1);
+    EXPECT_TRUE(s.flush());
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(io.creates, 1);
+    EXPECT_EQ(io.fsyncs, 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps = {
+        {"a new value", [&] { s.setInt("k", 2); }},
+        {"another copy of the game wrote its own file", [&] {
+             std::ofstream(path + ".other") << readFile(path);
+             ASSERT_EQ(rename((path + ".other").c_str(), path.c_str()), 0);
+         }},
+        {"the file was edited in place", [&] { std::ofstream(path, std::ios::app) << " "; }},
+        {"the file was removed", [&] { ASSERT_EQ(unlink(path.c_str()), 0); }},
+        {"the store was opened again", [&] { ASSERT_TRUE(s.open(path)); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = io.creates;
+        step.act();
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(io.creates, before + 1);
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(io.creates, before + 1) << "and then it is on disk";
+        Settings t;
+        ASSERT_TRUE(t.open(path));
+        EXPECT_EQ(t.getInt("k"), 2);
+    }
+
+    // A flush that failed proved nothing: the same bytes are tried again.
+    s.setInt("k", 3);
+    io.failSync = true;
+    EXPECT_FALSE(s.flush());
+    io.failSync = false;
+    const int before = io.creates;
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(io.creates, before + 1);
+    s.setIo(nullptr);
 }
 
 // A store that is a symbolic link (a chain of them, or one to a file not

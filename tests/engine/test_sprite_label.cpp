@@ -2,7 +2,11 @@
 // asset names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "engine/Assets.h"
 #include "engine/FontMap.h"
@@ -10,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/ProgressBar.h"
 #include "engine/Renderer.h"
+#include "engine/backend/RuntimeLibraries.h"
 #include "scene_test_util.h"
 #include "support/TempFolder.h"
 
@@ -382,6 +387,42 @@ TEST(TtfLabels, NoFontsAtAllIsSaidOnce) {
     EXPECT_NE(logs[0].find("every text is missing"), std::string::npos) << logs[0];
 }
 
+// Without the font library (opened by the first text) the game goes on
+// without text: said once, measured roughly, nothing drawn; and a library
+// that lacks what the game calls counts as missing.
+TEST(TtfLabels, AMissingFontLibraryIsOneLineAndNoText) {
+    Runtime rt;
+    FontBackend::set(nullptr);
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    const Case cases[] = {{"libSDL2_ttf-missing.so.0", "libSDL2_ttf-missing.so.0"},
+                          {"libSDL2-2.0.so.0", "it has no TTF_Init"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> logs;
+        setLogCapture([&logs](const std::string& l) { logs.push_back(l); });
+        setTtfLibraryFile(c.file);
+        for (float size : {20.0f, 30.0f}) {
+            Label* l = Label::create("WARNING", "Arial", size);
+            EXPECT_GT(l->getContentSize().width, 0) << "still takes room in the layout";
+            DrawList list;
+            l->draw(list, AffineTransform::identity());
+            EXPECT_EQ(list.size(), 0u);
+        }
+        setTtfLibraryFile("");
+        setLogCapture(nullptr);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("cannot open the font library"), std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find(c.says), std::string::npos) << logs[0];
+    }
+    // The real one opens again.
+    DrawList list;
+    Label::create("WARNING", "Arial", 20)->draw(list, AffineTransform::identity());
+    EXPECT_EQ(list.size(), 1u);
+}
+
 // A missing or empty asset folder is named in one line, before the files in
 // it are missed one by one.
 TEST(AssetNames, AMissingOrEmptyFolderIsNamedOnce) {
@@ -390,12 +431,22 @@ TEST(AssetNames, AMissingOrEmptyFolderIsNamedOnce) {
     char tmpl[] = "/tmp/bb_empty_assets_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string empty = tmpl;
+    // The check reads no further than the first entry: one with the longest
+    // name a file may have still counts, and a file is no folder.
+    const std::string longName = empty + "-long", plainFile = empty + "-file";
+    ASSERT_EQ(mkdir(longName.c_str(), 0755), 0);
+    std::ofstream(longName + "/" + std::string(255, 'a')) << "x";
+    std::ofstream(plainFile) << "x";
     struct Case {
         std::string dir;
         bool usable;
         const char* says;
     };
-    const Case cases[] = {{full, true, ""}, {"/no/such/assets", false, "cannot open"}, {empty, false, "is empty"}};
+    const Case cases[] = {{full, true, ""},
+                          {longName, true, ""},
+                          {"/no/such/assets", false, "cannot open"},
+                          {plainFile, false, "cannot open"},
+                          {empty, false, "is empty"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
         std::vector<std::string> logs;
@@ -412,6 +463,9 @@ TEST(AssetNames, AMissingOrEmptyFolderIsNamedOnce) {
         EXPECT_NE(logs[0].find(c.says), std::string::npos) << logs[0];
     }
     rmdir(empty.c_str());
+    unlink((longName + "/" + std::string(255, 'a')).c_str());
+    rmdir(longName.c_str());
+    unlink(plainFile.c_str());
     Assets::setRoot(full);
 }
 

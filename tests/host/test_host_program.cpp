@@ -389,6 +389,38 @@ TEST_F(HostProgram, RealWindowOpensDrawsAndClosesUnderAVirtualDisplay) {
     EXPECT_EQ(g.code, 0) << g.err;
 }
 
+// A start loads only what it uses: the sound mixer comes with a sound device
+// and the font library with the first text, each with the thirty-odd
+// libraries it pulls in. The loader's own report (LD_DEBUG) names every
+// file it maps, linked or opened later.
+TEST_F(HostProgram, SoundAndFontLibrariesAreLoadedOnlyWhenUsed) {
+    const std::vector<std::string> report = {"env", "LD_DEBUG=files"};
+    const std::string mixer = "file=libSDL2_mixer-2.0.so.0", ttf = "file=libSDL2_ttf-2.0.so.0";
+    auto loads = [](const Result& r, const std::string& file) { return r.err.find(file) != std::string::npos; };
+
+    // The splash is a picture only.
+    Result splash = run({"--headless", "--seconds", "0.05", "--screenshot", "0:" + at("first.png").string(),
+                         "--settings", at("a.plist")},
+                        false, report);
+    ASSERT_EQ(splash.code, 0) << splash.err;
+    ASSERT_TRUE(loads(splash, "file=libSDL2-2.0.so.0")) << "no report from the loader:\n" << splash.err.substr(0, 2000);
+    EXPECT_FALSE(loads(splash, mixer));
+    EXPECT_FALSE(loads(splash, ttf));
+
+    // The main screen's safety warning is text; headless never opens sound.
+    Result text = run({"--headless", "--seconds", "3.5", "--settings", at("b.plist")}, false, report);
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_TRUE(loads(text, ttf));
+    EXPECT_FALSE(loads(text, mixer));
+
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    std::vector<std::string> windowed = {"xvfb-run", "-a"};
+    windowed.insert(windowed.end(), report.begin(), report.end());
+    Result window = run({"--seconds", "0.5", "--settings", at("c.plist")}, true, windowed);
+    ASSERT_EQ(window.code, 0) << window.err;
+    EXPECT_TRUE(loads(window, mixer)) << "a window opens the sound device";
+}
+
 TEST_F(HostProgram, AnalyticsEndpointOptionSendsTheGamesHitsThere) {
     bbtest::LoopbackServer server;
     const std::string endpoint = server.url("/collect");

@@ -141,8 +141,10 @@ TEST(DebianPackage, BuildsWithItsDependenciesAndPassesLintian) {
     ASSERT_EQ(fields.code, 0) << fields.err;
     EXPECT_NE(fields.out.find("Package: " BB_PACKAGE_NAME "\n"), std::string::npos) << fields.out;
     EXPECT_NE(fields.out.find("Version: " BB_VERSION "\n"), std::string::npos) << fields.out;
-    // From the linked libraries, with versions, not a hand-kept list.
-    for (const char* lib : {"libsdl2-2.0-0 (>=", "libsdl2-mixer-2.0-0 (>=", "libcurl4 (>=", "libc6 (>="})
+    // From the linked libraries, with versions, not a hand-kept list; the
+    // libraries opened at run time are named by hand.
+    for (const char* lib : {"libsdl2-2.0-0 (>=", "libsdl2-mixer-2.0-0 (>=", "libsdl2-ttf-2.0-0 (>=", "libcurl4 (>=",
+                            "libc6 (>="})
         EXPECT_NE(fields.out.find(lib), std::string::npos) << lib << " missing from\n" << fields.out;
 
     ProgramResult listing = runIn(tmp, {"dpkg-deb", "--contents", deb.string()});
