@@ -66,6 +66,9 @@ void* decodePng(const std::string& path, std::string& error) {
     SDL_Surface* loaded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!loaded) return nullptr;
+    // A picture with alpha comes in as RGBA32 already: a copy would cost as
+    // much as a third of decoding it.
+    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     return rgba;

@@ -42,21 +42,20 @@ void scan(SDL_Surface* s, SdlRenderer::Handle& h) {
     memcpy(&want, first, 4);
     bool allOpaque = true, same = true;
     int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+    // Each question in its own loop that stops once answered: a picture is
+    // scanned as it is uploaded, the splash before the first frame.
     for (int y = 0; y < s->h; ++y) {
         const auto* row = first + static_cast<size_t>(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x) {
-            const Uint8 a = row[4 * x + 3];
-            allOpaque = allOpaque && a == 255;
-            uint32_t px;
-            memcpy(&px, row + 4 * x, 4);
-            same = same && px == want;
-            if (a != 0) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = y;
-            }
-        }
+        for (int x = 0; allOpaque && x < s->w; ++x) allOpaque = row[4 * x + 3] == 255;
+        for (int x = 0; same && x < s->w; ++x) same = memcmp(row + 4 * x, &want, 4) == 0;
+        int left = 0, right = s->w - 1;
+        while (left <= right && row[4 * left + 3] == 0) ++left;
+        if (left > right) continue;  // an empty row
+        while (row[4 * right + 3] == 0) --right;
+        x0 = std::min(x0, left);
+        x1 = std::max(x1, right);
+        y0 = std::min(y0, y);
+        y1 = y;
     }
     h.opaque = allOpaque;
     h.flat = same;
