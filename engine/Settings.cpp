@@ -228,6 +228,8 @@ std::string Settings::defaultPath() {
 }
 
 bool Settings::open(const std::string& path) {
+    if (deferred_ && !path_.empty()) writeNow();  // the store before this one keeps its promise
+    deferred_ = false;
     values_.clear();
     path_ = path;
     written_.clear();  // a file found is not trusted to be on disk: the first flush writes
@@ -405,6 +407,21 @@ bool Settings::parse(const std::string& text, std::map<std::string, Value>& out,
 bool Settings::flush() {
     trace("flush", {{"path", path_}});
     if (path_.empty()) return true;
+    if (deferring_) {
+        deferred_ = true;
+        return true;
+    }
+    return writeNow();
+}
+
+bool Settings::endDeferredFlushes() {
+    deferring_ = false;
+    if (!deferred_) return true;
+    deferred_ = false;
+    return path_.empty() || writeNow();
+}
+
+bool Settings::writeNow() {
     std::string failure;
     if (!writeFile(failure)) {
         // A store that cannot be written (disk full, read-only folder) is

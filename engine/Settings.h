@@ -51,6 +51,15 @@ public:
     // file whole; one log line when flushes start failing, one when they
     // work again.
     bool flush();
+    // The launch's flushes, before the first frame: they are gathered into
+    // one, made by endDeferredFlushes once the host has drawn that frame, so
+    // that four safe writes in a row do not hold it back. Until then the file
+    // on disk stays the one from before, whole; what the launch writes it
+    // writes again at every launch.
+    void deferFlushes() { deferring_ = true; }
+    // The gathered flush, if any flush was asked for; false on failure (said
+    // as a failed flush says it). Flushes write at once again after it.
+    bool endDeferredFlushes();
     // Null: the real file system.
     void setIo(SettingsIo* io) { io_ = io ? io : SettingsIo::system(); }
 
@@ -78,11 +87,13 @@ private:
 
     static FileMark markOf(const std::string& path);
     bool writeFile(std::string& failure);
+    bool writeNow();
 
     std::map<std::string, Value> values_;
     std::string path_;
     SettingsIo* io_ = SettingsIo::system();
     bool failing_ = false;
+    bool deferring_ = false, deferred_ = false;  // gathering flushes; one was asked for
     // What this run's last flush made durable, and the file it is in: a
     // flush of the same bytes to the same file has nothing to add (the
     // launch writes three values again that are already there).

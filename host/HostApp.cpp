@@ -98,6 +98,7 @@ private:
     bool stepWindow();
     void teardown();
     void noteFrameDrawn();
+    void endLaunchWrites();
 
     static Host* current_;
     const Options opt_;  // a copy: in the browser the host outlives main()
@@ -115,6 +116,7 @@ private:
     bool quit_ = false;
     bool background_ = false;
     bool drawnOnce_ = false;
+    bool launchWritesEnded_ = false;
 
     FILE* traceFile_ = nullptr;
     int traceSink_ = 0;
@@ -279,8 +281,19 @@ void Host::launch() {
         d->setAnimationInterval(kFrameSeconds);
         d->runWithScene(makeDemoScene());
     } else {
+        // The launch's settings writes need not hold the first frame back
+        // (endLaunchWrites).
+        eng::Settings::get()->deferFlushes();
         app_.applicationDidFinishLaunching();
     }
+}
+
+// Once the first frame is done (drawn, or run where nothing is drawn):
+// the launch's settings writes, gathered into one.
+void Host::endLaunchWrites() {
+    if (launchWritesEnded_) return;
+    launchWritesEnded_ = true;
+    eng::Settings::get()->endDeferredFlushes();
 }
 
 void Host::deliverHostMessage(const std::string& method, const std::string& arg) {
@@ -380,6 +393,7 @@ void Host::runFrame() {
 
     Director::get()->mainLoop(kFrameSeconds);
     takeScreenshots();
+    if (opt_.headless) endLaunchWrites();
     ++frame_;
 }
 
@@ -446,7 +460,9 @@ bool Host::stepWindow() {
         drawInto(*renderer_);
         renderer_->present();  // waits for vsync where there is one
         noteFrameDrawn();
-    } else {
+    }
+    if (ran > 0) endLaunchWrites();
+    if (ran == 0 || minimized) {
 #ifndef __EMSCRIPTEN__
         SDL_Delay(1);
 #endif
@@ -464,6 +480,7 @@ void Host::loopWindow() {
 }
 
 void Host::teardown() {
+    endLaunchWrites();  // a run that ended before its first frame
     if (recordFile_) {
         InputEvent e;
         e.kind = Kind::End;

@@ -56,6 +56,23 @@ uint32_t bits(float f) {
     return u;
 }
 
+// The real file system, with its writes counted and its file syncs able
+// to fail.
+struct CountingIo : eng::SettingsIo {
+    int creates = 0, fsyncs = 0;
+    bool failSync = false;
+    int createNew(const std::string& p) override {
+        ++creates;
+        return SettingsIo::createNew(p);
+    }
+    int fsync(int fd) override {
+        ++fsyncs;
+        if (!failSync) return SettingsIo::fsync(fd);
+        errno = EIO;
+        return -1;
+    }
+};
+
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -236,20 +253,7 @@ TEST_F(SettingsFile, AStoreThatCannotBeWrittenSaysSoOnceAndAgainWhenItWorks) {
 // there); any other writer's file, an edit, a failed flush or a reopened
 // store is written again in full.
 TEST_F(SettingsFile, AFlushWithNothingNewWritesNothingUnlessTheFileChangedHands) {
-    struct Counting : eng::SettingsIo {
-        int creates = 0, fsyncs = 0;
-        bool failSync = false;
-        int createNew(const std::string& p) override {
-            ++creates;
-            return SettingsIo::createNew(p);
-        }
-        int fsync(int fd) override {
-            ++fsyncs;
-            if (!failSync) return SettingsIo::fsync(fd);
-            errno = EIO;
-            return -1;
-        }
-    } io;
+    CountingIo io;
     Settings s;
     ASSERT_TRUE(s.open(path));
     s.setIo(&io);
@@ -296,6 +300,59 @@ TEST_F(SettingsFile, AFlushWithNothingNewWritesNothingUnlessTheFileChangedHands)
     const int before = io.creates;
     EXPECT_TRUE(s.flush());
     EXPECT_EQ(io.creates, before + 1);
+    s.setIo(nullptr);
+}
+
+// The launch's flushes are gathered into one write once its first frame is
+// done: until then the file from before stays on disk, whole; after it,
+// flushes write at once again. Nothing asked, nothing written; a store
+// opened meanwhile first writes the one before it.
+TEST_F(SettingsFile, DeferredFlushesAreOneWriteAtTheirEnd) {
+    Settings s;
+    const std::string before = storeOneKey(s);
+    CountingIo io;
+    s.setIo(&io);
+    s.deferFlushes();
+    for (const char* key : {"GameLaunch", "Ad_Gravity_Bottom"}) {
+        s.setBool(key, true);
+        EXPECT_TRUE(s.flush());
+    }
+    s.setFloat("Scale_Ratio", 1.0f);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(io.creates, 0);
+    EXPECT_EQ(readFile(path), before);
+
+    EXPECT_TRUE(s.endDeferredFlushes());
+    EXPECT_EQ(io.creates, 1);
+    EXPECT_EQ(io.fsyncs, 1);
+    Settings reread;
+    ASSERT_TRUE(reread.open(path));
+    EXPECT_EQ(reread.getInt("k"), 1);
+    EXPECT_TRUE(reread.getBool("GameLaunch") && reread.getBool("Ad_Gravity_Bottom"));
+    EXPECT_EQ(reread.getFloat("Scale_Ratio"), 1.0f);
+
+    s.setInt("k", 2);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(io.creates, 2) << "written at once after the end";
+    s.deferFlushes();
+    EXPECT_TRUE(s.endDeferredFlushes());
+    EXPECT_EQ(io.creates, 2) << "no flush asked for, none made";
+
+    // A gathered write that fails is a failed flush, said once.
+    s.deferFlushes();
+    s.setInt("k", 3);
+    EXPECT_TRUE(s.flush());
+    io.failSync = true;
+    logs.clear();
+    EXPECT_FALSE(s.endDeferredFlushes());
+    EXPECT_EQ(logs.size(), 1u);
+    io.failSync = false;
+
+    s.deferFlushes();
+    s.setInt("k", 4);
+    EXPECT_TRUE(s.flush());
+    ASSERT_TRUE(s.open(dir + "/other.plist"));
+    EXPECT_NE(readFile(path).find("<integer>4</integer>"), std::string::npos) << readFile(path);
     s.setIo(nullptr);
 }
 

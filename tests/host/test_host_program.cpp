@@ -18,12 +18,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "support/LoopbackServer.h"
 #include "support/RunProgram.h"
+#include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "host/HostApp.h"
 
@@ -419,6 +421,42 @@ TEST_F(HostProgram, SoundAndFontLibrariesAreLoadedOnlyWhenUsed) {
     Result window = run({"--seconds", "0.5", "--settings", at("c.plist")}, true, windowed);
     ASSERT_EQ(window.code, 0) << window.err;
     EXPECT_TRUE(loads(window, mixer)) << "a window opens the sound device";
+}
+
+// The launch's four settings writes are gathered into one after the first
+// frame; however soon a run ends, they are on disk, and the game asked for
+// each of them.
+TEST_F(HostProgram, TheLaunchSettingsAreOnDiskHoweverSoonTheRunEnds) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool windowed;
+    } const cases[] = {
+        {"ended before its first frame", {"--headless", "--seconds", "0"}, false},
+        {"the first frame drawn for a screenshot", {"--headless", "--seconds", "0.05", "--screenshot", "0:shot.png"},
+         false},
+        {"a second of frames", {"--headless", "--seconds", "1"}, false},
+        {"in a window", {"--seconds", "0.3"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.windowed && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) continue;
+        const fs::path settings = at(std::string("launch-") + std::to_string(&c - cases) + ".plist");
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "0:shot.png") a = "0:" + at("shot.png").string();
+        args.insert(args.end(), {"--settings", settings.string(), "--trace", at("launch.jsonl").string()});
+        Result r = c.windowed ? run(args, true, {"xvfb-run", "-a"}) : run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::map<std::string, eng::Settings::Value> values;
+        std::string error;
+        ASSERT_TRUE(eng::Settings::parse(readFile(settings), values, error)) << error;
+        EXPECT_EQ(values["GameLaunch"], eng::Settings::Value(true));
+        EXPECT_EQ(values["AdScaleRatio"], eng::Settings::Value(1.0f));
+        EXPECT_EQ(values["Scale_Ratio"], eng::Settings::Value(1.0f));
+        EXPECT_EQ(values["Ad_Gravity_Bottom"], eng::Settings::Value(true));
+        EXPECT_GE(traceLinesContaining(readFile(at("launch.jsonl")), "\"flush\"").size(), 4u);
+    }
 }
 
 TEST_F(HostProgram, AnalyticsEndpointOptionSendsTheGamesHitsThere) {
