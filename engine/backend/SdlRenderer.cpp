@@ -71,22 +71,28 @@ void scan(SDL_Surface* s, SdlRenderer::Handle& h) {
 
 bool whole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 
+// The corners in pixels (LL, LR, UR, UL, x then y) form an upright rectangle.
+bool axisAligned(const float* px) { return px[1] == px[3] && px[5] == px[7] && px[0] == px[6] && px[2] == px[4]; }
+
+// The texture coordinates run along the quad's edges: u changes only from
+// left to right, v only from bottom to top (as every picture's quad has them).
+bool uvAlongEdges(const DrawVertex* v) {
+    return v[0].u == v[3].u && v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v;
+}
+
 // Upright, unflipped, the picture's pixels landing exactly on the output's:
 // such a copy needs no filtering.
 bool oneToOne(const DrawQuad& q, const float* px) {
     const DrawVertex* v = q.v;
-    const bool upright = v[0].u == 0 && v[1].u == 1 && v[0].v == 1 && v[3].v == 0 && v[0].v == v[1].v &&
-                         v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u;
-    const bool aligned = px[1] == px[3] && px[5] == px[7] && px[0] == px[6] && px[2] == px[4];
-    return upright && aligned && whole(px[0]) && whole(px[5]) &&
+    const bool upright = v[0].u == 0 && v[1].u == 1 && v[0].v == 1 && v[3].v == 0 && uvAlongEdges(v);
+    return upright && axisAligned(px) && whole(px[0]) && whole(px[5]) &&
            std::fabs(px[2] - px[0] - static_cast<float>(q.texture->width())) < 1e-3f &&
            std::fabs(px[1] - px[5] - static_cast<float>(q.texture->height())) < 1e-3f;
 }
 
 // An upright rectangle covering all of a w x h output.
 bool coversOutput(const float* px, float w, float h) {
-    const bool aligned = px[1] == px[3] && px[5] == px[7] && px[0] == px[6] && px[2] == px[4];
-    return aligned && std::min(px[0], px[2]) <= 0 && std::max(px[0], px[2]) >= w && std::min(px[1], px[5]) <= 0 &&
+    return axisAligned(px) && std::min(px[0], px[2]) <= 0 && std::max(px[0], px[2]) >= w && std::min(px[1], px[5]) <= 0 &&
            std::max(px[1], px[5]) >= h;
 }
 
@@ -96,7 +102,7 @@ bool coversOutput(const float* px, float w, float h) {
 // does; px and uv are replaced. False: nothing of it is visible.
 bool trimToContent(const DrawQuad& q, const float* content, float* px, float* uv) {
     const DrawVertex* v = q.v;
-    if (v[0].u != v[3].u || v[1].u != v[2].u || v[0].v != v[1].v || v[2].v != v[3].v) return true;
+    if (!uvAlongEdges(v)) return true;
     const float uL = v[0].u, uR = v[1].u, vB = v[0].v, vT = v[3].v;
     if (uL == uR || vB == vT) return true;
     // Clamping an interval's ends clips it, whichever way it runs.
@@ -233,8 +239,8 @@ void SdlRenderer::flush() {
 bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, int mode, const float* px) {
     // px: the four corners in pixels (LL, LR, UR, UL), x then y.
     const DrawVertex* v = q.v;
-    const bool uvUpright = v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u;
-    const bool aligned = px[1] == px[3] && px[5] == px[7] && px[0] == px[6] && px[2] == px[4];
+    const bool uvUpright = uvAlongEdges(v);
+    const bool aligned = axisAligned(px);
     // A quarter turn leaves the picture's rows running up or down the
     // screen; cos 90 is not exactly 0, so its corners agree only nearly.
     auto same = [](float a, float b) { return std::fabs(a - b) < 0.05f; };
@@ -294,9 +300,10 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
     covered_ = 0;
     if (designW <= 0 || designH <= 0) return;
 
-    const float sx = static_cast<float>(outputWidth()) / designW;
-    const float sy = static_cast<float>(outputHeight()) / designH;
-    const float outW = static_cast<float>(outputWidth()), outH = static_cast<float>(outputHeight());
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const float outW = static_cast<float>(ow), outH = static_cast<float>(oh);
+    const float sx = outW / designW, sy = outH / designH;
     batchTex_ = nullptr;
     batchBlend_ = SDL_BLENDMODE_BLEND;
     const std::vector<DrawQuad>& quads = list.quads();
