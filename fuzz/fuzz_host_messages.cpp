@@ -16,9 +16,9 @@
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "host/InputScript.h"
-#include "AndroidJNI.h"
-#include "DesignSpace.h"
-#include "GameState.h"
+#include "services/AndroidJNI.h"
+#include "services/DesignSpace.h"
+#include "services/GameState.h"
 
 namespace {
 

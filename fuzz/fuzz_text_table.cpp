@@ -12,7 +12,7 @@
 #include "engine/Plist.h"
 #include "engine/Renderer.h"
 #include "fuzz/fuzz_scratch.h"
-#include "ZelMultiLanguageString.h"
+#include "services/ZelMultiLanguageString.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::setLogCapture([](const std::string&) {});

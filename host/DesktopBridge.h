@@ -6,7 +6,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "HostBridge.h"
+#include "services/HostBridge.h"
 
 namespace host {
 

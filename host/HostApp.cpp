@@ -31,9 +31,9 @@
 #include "host/InputScript.h"
 #include "host/WindowInput.h"
 
-#include "AndroidJNI.h"
-#include "AppDelegate.h"
-#include "GoogleAnalytics.h"
+#include "services/AndroidJNI.h"
+#include "shell/AppDelegate.h"
+#include "services/GoogleAnalytics.h"
 #ifdef __EMSCRIPTEN__
 #include "web/WebHost.h"
 #endif

@@ -13,8 +13,8 @@
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 
-#include "AppDelegate.h"
-#include "GameState.h"
+#include "shell/AppDelegate.h"
+#include "services/GameState.h"
 
 namespace bridge {
 

@@ -8,7 +8,7 @@
 
 #include "engine/Log.h"
 
-#include "AndroidJNI.h"
+#include "services/AndroidJNI.h"
 #include "jni/GameSession.h"
 #include "jni/JniHostBridge.h"
 

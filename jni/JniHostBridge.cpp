@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 
-#include "demoClass.h"
+#include "services/demoClass.h"
 
 namespace bridge {
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "HostBridge.h"
+#include "services/HostBridge.h"
 
 namespace bridge {
 

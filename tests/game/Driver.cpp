@@ -19,10 +19,10 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 
-#include "DesignSpace.h"
-#include "GameState.h"
-#include "GoogleAnalytics.h"
-#include "BuildSettings.h"
+#include "services/DesignSpace.h"
+#include "services/GameState.h"
+#include "services/GoogleAnalytics.h"
+#include "services/BuildSettings.h"
 
 namespace fs = std::filesystem;
 using namespace eng;

@@ -17,8 +17,8 @@
 #include "engine/Settings.h"
 #include "engine/Trace.h"
 
-#include "AppDelegate.h"
-#include "HostBridge.h"
+#include "shell/AppDelegate.h"
+#include "services/HostBridge.h"
 
 namespace bbtest {
 

@@ -9,8 +9,8 @@
 
 #include "Driver.h"
 
-#include "GameState.h"
-#include "ParticleSetup.h"
+#include "services/GameState.h"
+#include "kit/ParticleSetup.h"
 
 namespace bbtest {
 

@@ -18,11 +18,11 @@
 #include "engine/Audio.h"
 #include "support/Mp3Length.h"
 
-#include "ConclusionScreen.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "ScrollLayer.h"
+#include "shell/ConclusionScreen.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "shell/ScrollLayer.h"
 
 namespace bbtest {
 

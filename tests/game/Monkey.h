@@ -21,8 +21,8 @@
 #include "engine/Director.h"
 #include "engine/Settings.h"
 
-#include "AndroidJNI.h"
-#include "MainScreen.h"
+#include "services/AndroidJNI.h"
+#include "shell/MainScreen.h"
 
 namespace bbtest {
 

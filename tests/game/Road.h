@@ -11,8 +11,8 @@
 #include "Driver.h"
 #include "Monkey.h"
 
-#include "LevelScreen.h"
-#include "MainScreen.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
 
 namespace bbtest {
 

@@ -11,7 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Http.h"
 
-#include "GoogleAnalytics.h"
+#include "services/GoogleAnalytics.h"
 
 using namespace bbtest;
 

@@ -27,10 +27,10 @@
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 
-#include "ConclusionScreen.h"
-#include "Experiment1.h"
-#include "GoogleAnalytics.h"
-#include "MainScreen.h"
+#include "shell/ConclusionScreen.h"
+#include "experiments/Experiment1.h"
+#include "services/GoogleAnalytics.h"
+#include "shell/MainScreen.h"
 
 namespace fs = std::filesystem;
 using bbtest::design;

@@ -5,9 +5,9 @@
 
 #include "Driver.h"
 
-#include "AndroidJNI.h"
-#include "HostBridge.h"
-#include "demoClass.h"
+#include "services/AndroidJNI.h"
+#include "services/HostBridge.h"
+#include "services/demoClass.h"
 
 using namespace bbtest;
 

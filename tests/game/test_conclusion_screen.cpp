@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ConclusionScreen.h"
-#include "Experiment12.h"
+#include "shell/ConclusionScreen.h"
+#include "experiments/Experiment12.h"
 #include "Driver.h"
-#include "GameState.h"
-#include "ZelMultiLanguageString.h"
+#include "services/GameState.h"
+#include "services/ZelMultiLanguageString.h"
 #include "engine/Audio.h"
 
 using bbtest::Driver;

@@ -8,9 +8,9 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 
-#include "AndroidJNI.h"
-#include "DesignSpace.h"
-#include "GameState.h"
+#include "services/AndroidJNI.h"
+#include "services/DesignSpace.h"
+#include "services/GameState.h"
 
 using namespace bbtest;
 using eng::Director;

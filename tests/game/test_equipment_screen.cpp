@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Driver.h"
-#include "EquipmentScreen.h"
-#include "GameState.h"
+#include "shell/EquipmentScreen.h"
+#include "services/GameState.h"
 
 using bbtest::design;
 using bbtest::Driver;

@@ -13,12 +13,12 @@
 #include "engine/Director.h"
 #include "engine/Random.h"
 
-#include "ConclusionScreen.h"
-#include "Experiment1.h"
-#include "GameState.h"
-#include "ParticleSetup.h"
-#include "Playarea.h"
-#include "SettingPanel.h"
+#include "shell/ConclusionScreen.h"
+#include "experiments/Experiment1.h"
+#include "services/GameState.h"
+#include "kit/ParticleSetup.h"
+#include "kit/Playarea.h"
+#include "kit/SettingPanel.h"
 
 using namespace bbtest;
 using eng::Sprite;

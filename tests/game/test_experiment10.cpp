@@ -15,11 +15,11 @@
 #include "Monkey.h"
 #include "support/TempFolder.h"
 
-#include "ConclusionScreen.h"
-#include "Experiment10.h"
-#include "GameState.h"
-#include "ParticleSetup.h"
-#include "Playarea.h"
+#include "shell/ConclusionScreen.h"
+#include "experiments/Experiment10.h"
+#include "services/GameState.h"
+#include "kit/ParticleSetup.h"
+#include "kit/Playarea.h"
 #include "engine/ProgressBar.h"
 
 using namespace bbtest;

@@ -16,14 +16,14 @@
 #include "Monkey.h"
 #include "support/TempFolder.h"
 
-#include "ConclusionScreen.h"
-#include "Experiment11.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "Playarea.h"
-#include "ScrollLayer.h"
-#include "SettingPanel.h"
+#include "shell/ConclusionScreen.h"
+#include "experiments/Experiment11.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "kit/Playarea.h"
+#include "shell/ScrollLayer.h"
+#include "kit/SettingPanel.h"
 
 using namespace bbtest;
 using eng::Sprite;

@@ -25,15 +25,15 @@
 #include "engine/Scheduler.h"
 #include "engine/Settings.h"
 
-#include "ConclusionScreen.h"
-#include "EquipmentScreen.h"
-#include "Experiment3.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "ParticleSetup.h"
-#include "Playarea.h"
-#include "ScrollLayer.h"
-#include "SettingPanel.h"
+#include "shell/ConclusionScreen.h"
+#include "shell/EquipmentScreen.h"
+#include "experiments/Experiment3.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "kit/ParticleSetup.h"
+#include "kit/Playarea.h"
+#include "shell/ScrollLayer.h"
+#include "kit/SettingPanel.h"
 
 using namespace bbtest;
 using eng::Sprite;

@@ -25,15 +25,15 @@
 #include "engine/Scheduler.h"
 #include "engine/Settings.h"
 
-#include "ConclusionScreen.h"
-#include "Experiment5.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "ParticleSetup.h"
-#include "Playarea.h"
-#include "ScrollLayer.h"
-#include "SettingPanel.h"
+#include "shell/ConclusionScreen.h"
+#include "experiments/Experiment5.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "kit/ParticleSetup.h"
+#include "kit/Playarea.h"
+#include "shell/ScrollLayer.h"
+#include "kit/SettingPanel.h"
 
 using namespace bbtest;
 using eng::Sprite;

@@ -19,15 +19,15 @@
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
 
-#include "ConclusionScreen.h"
-#include "Experiment7.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "ParticleSetup.h"
-#include "Playarea.h"
-#include "ScrollLayer.h"
-#include "SettingPanel.h"
+#include "shell/ConclusionScreen.h"
+#include "experiments/Experiment7.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "kit/ParticleSetup.h"
+#include "kit/Playarea.h"
+#include "shell/ScrollLayer.h"
+#include "kit/SettingPanel.h"
 
 using namespace bbtest;
 using eng::Sprite;

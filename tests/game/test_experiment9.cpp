@@ -22,14 +22,14 @@
 #include "engine/ProgressBar.h"
 #include "engine/Scheduler.h"
 
-#include "ConclusionScreen.h"
-#include "Experiment9.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "Playarea.h"
-#include "ScrollLayer.h"
-#include "SettingPanel.h"
+#include "shell/ConclusionScreen.h"
+#include "experiments/Experiment9.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "kit/Playarea.h"
+#include "shell/ScrollLayer.h"
+#include "kit/SettingPanel.h"
 
 using namespace bbtest;
 using eng::Sprite;

@@ -9,8 +9,8 @@
 #include "Driver.h"
 #include "engine/Director.h"
 
-#include "AppDelegate.h"
-#include "GameState.h"
+#include "shell/AppDelegate.h"
+#include "services/GameState.h"
 
 using namespace bbtest;
 using eng::AudioEngine;

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ConclusionScreen.h"
+#include "shell/ConclusionScreen.h"
 #include "Driver.h"
-#include "EquipmentScreen.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "ScrollLayer.h"
-#include "ViewManagement.h"
-#include "ZelMultiLanguageString.h"
+#include "shell/EquipmentScreen.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/ScrollLayer.h"
+#include "services/ViewManagement.h"
+#include "services/ZelMultiLanguageString.h"
 #include "engine/Random.h"
 
 using bbtest::design;

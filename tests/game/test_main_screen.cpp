@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "Driver.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "ScrollLayer.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "shell/ScrollLayer.h"
 #include "engine/Audio.h"
 
 using bbtest::design;

@@ -29,11 +29,11 @@
 #include "engine/Director.h"
 #include "engine/Settings.h"
 
-#include "AndroidJNI.h"
-#include "Experiment1.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "ScrollLayer.h"
+#include "services/AndroidJNI.h"
+#include "experiments/Experiment1.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "shell/ScrollLayer.h"
 
 namespace fs = std::filesystem;
 using bbtest::design;

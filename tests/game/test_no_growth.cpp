@@ -15,11 +15,11 @@
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 
-#include "ConclusionScreen.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "ScrollLayer.h"
+#include "shell/ConclusionScreen.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "shell/ScrollLayer.h"
 
 using bbtest::design;
 using bbtest::Driver;

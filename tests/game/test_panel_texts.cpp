@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "ConclusionScreen.h"
+#include "shell/ConclusionScreen.h"
 #include "Driver.h"
-#include "GameState.h"
+#include "services/GameState.h"
 #include "engine/Label.h"
 
 using bbtest::Driver;

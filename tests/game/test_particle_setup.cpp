@@ -7,7 +7,7 @@
 #include "engine/Assets.h"
 #include "engine/Particles.h"
 
-#include "ParticleSetup.h"
+#include "kit/ParticleSetup.h"
 
 using namespace bbtest;
 using eng::Vec2;

@@ -4,9 +4,9 @@
 #include "Driver.h"
 #include "engine/Action.h"
 
-#include "Playarea.h"
-#include "SettingPanel.h"
-#include "SoundAction.h"
+#include "kit/Playarea.h"
+#include "kit/SettingPanel.h"
+#include "kit/SoundAction.h"
 
 using namespace bbtest;
 using eng::Vec2;

@@ -21,13 +21,13 @@
 #include "support/TempFolder.h"
 #include "engine/Settings.h"
 
-#include "ConclusionScreen.h"
-#include "EquipmentScreen.h"
-#include "Experiment1.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "ScrollLayer.h"
+#include "shell/ConclusionScreen.h"
+#include "shell/EquipmentScreen.h"
+#include "experiments/Experiment1.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "shell/ScrollLayer.h"
 
 namespace fs = std::filesystem;
 using bbtest::design;

@@ -5,13 +5,13 @@
 
 #include <functional>
 
-#include "ConclusionScreen.h"
+#include "shell/ConclusionScreen.h"
 #include "Driver.h"
-#include "EquipmentScreen.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "ScrollLayer.h"
+#include "shell/EquipmentScreen.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "shell/ScrollLayer.h"
 
 using bbtest::design;
 using bbtest::Driver;

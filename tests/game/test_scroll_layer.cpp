@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "ScrollLayer.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/ScrollLayer.h"
 
 using bbtest::design;
 using bbtest::Driver;

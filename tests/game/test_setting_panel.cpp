@@ -4,9 +4,9 @@
 #include "Driver.h"
 #include "engine/Director.h"
 
-#include "GameState.h"
-#include "Playarea.h"
-#include "SettingPanel.h"
+#include "services/GameState.h"
+#include "kit/Playarea.h"
+#include "kit/SettingPanel.h"
 
 using namespace bbtest;
 using eng::AudioEngine;

@@ -8,14 +8,14 @@
 #include "Driver.h"
 #include "engine/Director.h"
 
-#include "ConclusionScreen.h"
-#include "DesignSpace.h"
-#include "ExperimentBase.h"
-#include "GameState.h"
-#include "GoogleAnalytics.h"
-#include "ParticleSetup.h"
-#include "Playarea.h"
-#include "SettingPanel.h"
+#include "shell/ConclusionScreen.h"
+#include "services/DesignSpace.h"
+#include "kit/ExperimentBase.h"
+#include "services/GameState.h"
+#include "services/GoogleAnalytics.h"
+#include "kit/ParticleSetup.h"
+#include "kit/Playarea.h"
+#include "kit/SettingPanel.h"
 
 using namespace bbtest;
 using eng::Vec2;

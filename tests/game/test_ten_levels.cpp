@@ -16,9 +16,9 @@
 #include "Road.h"
 #include "support/TempFolder.h"
 
-#include "GameState.h"
-#include "LevelScreen.h"
-#include "ScrollLayer.h"
+#include "services/GameState.h"
+#include "shell/LevelScreen.h"
+#include "shell/ScrollLayer.h"
 
 using namespace bbtest;
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ConclusionScreen.h"
+#include "shell/ConclusionScreen.h"
 #include "Driver.h"
-#include "GameState.h"
-#include "ZelMultiLanguageString.h"
+#include "services/GameState.h"
+#include "services/ZelMultiLanguageString.h"
 #include "engine/Assets.h"
 
 namespace fs = std::filesystem;

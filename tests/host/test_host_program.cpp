@@ -29,7 +29,7 @@
 #include "engine/Sprite.h"
 #include "host/HostApp.h"
 
-#include "BuildSettings.h"
+#include "services/BuildSettings.h"
 
 #ifndef BB_HOST_BINARY
 #error "BB_HOST_BINARY must name the program under test"

@@ -15,12 +15,12 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 
-#include "AndroidJNI.h"
-#include "GameState.h"
-#include "HostBridge.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "demoClass.h"
+#include "services/AndroidJNI.h"
+#include "services/GameState.h"
+#include "services/HostBridge.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "services/demoClass.h"
 
 #include "JavaSide.h"
 #include "support/TempFolder.h"

@@ -10,9 +10,9 @@
 
 #include "engine/Log.h"
 
-#include "AndroidJNI.h"
-#include "HostBridge.h"
-#include "demoClass.h"
+#include "services/AndroidJNI.h"
+#include "services/HostBridge.h"
+#include "services/demoClass.h"
 #include "fake/FakeSide.h"
 #include "jni/JniHostBridge.h"
 
