@@ -5,6 +5,7 @@
 #include "shell/ConclusionScreen.h"
 #include "services/DesignSpace.h"
 #include "services/GameState.h"
+#include "services/ZelMultiLanguageString.h"
 #include "services/GoogleAnalytics.h"
 #include "shell/LevelScreen.h"
 #include "engine/Action.h"
@@ -50,17 +51,17 @@ const Place& placeOf(int phase, int index) {
 
 std::vector<const char*> EquipmentScreen::equipmentNames(int phase) {
     switch (phase) {
-        case 1: return {"Balloon", "Bowl", "Cutter", "Plastic Bottle", "Water", "Food Color Bottle"};
+        case 1: return {"Balloon", "Bowl", "Cutter", "Plastic Bottle", "Water", "Food Coloring"};
         case 3: return {"Cutter", "Bottle", "Rubber Band", "Soap Solution", "Towel"};
         case 5: return {"Bowl With Water", "Compass", "Cork", "Magnet", "Needle"};
         case 6: return {"Glue", "Magnet", "Paper", "Pin", "Thread", "Wooden Stand"};
         case 7:
-            return {"Air Blower", "Balloon", "Bottle Cap", "Drill Machine", "Bottle",
+            return {"Air Pump", "Balloon", "Bottle Cap", "Drill", "Bottle",
                     "Screwdriver", "Straw", "Tape", "Water Jug"};
-        case 8: return {"Bowl", "Clay Boat", "Clay Lump", "Plucker", "Water"};
+        case 8: return {"Bowl", "Clay Boat", "Clay Lump", "Tongs", "Water"};
         case 9: return {"Cardboard", "Cutter", "Piece of Mesh", "Plastic Bottle", "Rubber Band", "Water Jug"};
         case 10: return {"Active Dry Yeast", "Cap With Hole", "Hydrogen Peroxide", "Jar", "Lighter", "Pasta"};
-        case 11: return {"Candy Stick", "Fan", "Glue", "Paper Sheet", "Pin", "Scissors"};
+        case 11: return {"Wooden Stick", "Fan", "Glue", "Paper Sheet", "Pin", "Scissors"};
         case 12: return {"Bottle Cap", "Dropper", "Bottle", "Water Bowl"};
         default: return {};
     }
@@ -85,7 +86,7 @@ bool EquipmentScreen::init() {
     windowStretch(background_);
     addChild(background_);
 
-    heading_ = Label::create("Equipment we used in this experiment", "Cambria", 30);
+    heading_ = Label::create(localisedText("Equipment heading", "Equipment we used in this experiment"), "Cambria", 30);
     windowStretch(heading_);
     heading_->setPosition(designPoint(506.97f, 691.39f));
     heading_->setColor(Color3B(74, 4, 3));
@@ -110,7 +111,11 @@ bool EquipmentScreen::init() {
         addChild(name);
         names_.push_back(name);
     }
-    for (size_t i = 0; i < names.size(); ++i) names_[i]->setString(names[i]);
+    for (size_t i = 0; i < names.size(); ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Equipment %d.%d", phase, static_cast<int>(i) + 1);
+        names_[i]->setString(localisedText(key, names[i]));
+    }
     applyFontRules(phase);
     for (size_t i = 0; i < names.size(); ++i) {
         const Place& place = placeOf(phase, static_cast<int>(i));

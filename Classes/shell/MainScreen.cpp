@@ -2,6 +2,7 @@
 
 #include "services/DesignSpace.h"
 #include "services/GameState.h"
+#include "services/ZelMultiLanguageString.h"
 #include "services/GoogleAnalytics.h"
 #include "shell/LevelScreen.h"
 #include "kit/ParticleSetup.h"
@@ -86,6 +87,7 @@ bool MainScreen::init() {
         LanguageID = 13;
     }
     demoClass::My_LanguageCodeIs(LanguageID);
+    applyLanguage(LanguageID);
 
     const char* title = titlePicture(LanguageID);
     titleButton_ = MenuItem::create(title, title, handler);
@@ -124,7 +126,7 @@ bool MainScreen::init() {
     windowStretch(warningPopup_);
     warningLayer_->addChild(warningPopup_);
 
-    warningTitle_ = Label::create("WARNING", "Arial", 20);
+    warningTitle_ = Label::create(localisedText("Warning title", "WARNING"), "Arial", 20);
     windowStretch(warningTitle_);
     warningTitle_->setPosition(designPoint(509.89233f, 559.58453f));
     warningTitle_->setHorizontalAlignment(TextAlign::Left);
@@ -132,7 +134,7 @@ bool MainScreen::init() {
     warningLayer_->addChild(warningTitle_);
 
     const Size popup = warningPopup_->getContentSize();
-    warningText_ = Label::create("KIDS SHOULD NOT PERFORM THESE EXPERIMENTS WITHOUT ADULT SUPERVISION.", "Arial", 30,
+    warningText_ = Label::create(localisedText("Warning text", "KIDS SHOULD NOT PERFORM THESE EXPERIMENTS WITHOUT ADULT SUPERVISION."), "Arial", 30,
                                  Size(popup.width - 100, popup.height), TextAlign::Center);
     warningText_->setPosition(popup.width / 2, popup.height / 6);
     warningText_->setColor(Color3B(0, 0, 0));

@@ -10,7 +10,7 @@ endif()
 
 add_custom_command(OUTPUT ${BB_ASSET_DIR}/MultiLanguage.plist
   COMMAND ${BB_PYTHON3} ${BB_DATA_DIR}/make_text_table.py ${BB_DATA_DIR}/texts.tsv ${BB_ASSET_DIR}/MultiLanguage.plist
-  DEPENDS ${BB_DATA_DIR}/make_text_table.py ${BB_DATA_DIR}/texts.tsv
+  DEPENDS ${BB_DATA_DIR}/make_text_table.py ${BB_DATA_DIR}/texttable.py ${BB_DATA_DIR}/texts.tsv
   COMMENT "Writing MultiLanguage.plist"
   VERBATIM)
 set(bb_data_outputs ${BB_ASSET_DIR}/MultiLanguage.plist)

@@ -19,6 +19,9 @@ import wave
 
 import loudness
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
+import texttable  # noqa: E402
+
 VOICE = "en-us+f3"
 BASE_SPEED = 140          # espeak-ng speed the fitting starts from (not words a minute)
 SLOWEST, FASTEST = 80, 190   # espeak-ng's own limits are 80..450
@@ -94,17 +97,8 @@ def words_of(name):
 
 
 def load_texts(path):
-    texts = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            key, sep, text = line.partition("\t")
-            if not sep or not text.strip():
-                sys.exit("%s: malformed line: %r" % (path, line))
-            texts[key] = text.strip()
-    return texts
+    """English panel texts by key (the en column of texts.tsv)."""
+    return texttable.english(path)
 
 
 def wav_seconds(path):

@@ -97,15 +97,22 @@ int wordsIn(const std::string& text) {
     return n;
 }
 
-// The panel texts, by key, from the table they are built from.
+// The English panel texts (the en column, the first after the key), by key,
+// from the table they are built from.
 std::map<std::string, std::string> panelTexts() {
     std::map<std::string, std::string> texts;
     std::ifstream in(std::string(BB_SOURCE_DIR) + "/assets/data/texts.tsv");
     std::string line;
+    bool header = true;
     while (std::getline(in, line)) {
         const size_t tab = line.find('\t');
         if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
-        texts[line.substr(0, tab)] = line.substr(tab + 1);
+        if (header) {
+            header = false;
+            continue;
+        }
+        const size_t end = line.find('\t', tab + 1);
+        texts[line.substr(0, tab)] = line.substr(tab + 1, end == std::string::npos ? end : end - tab - 1);
     }
     return texts;
 }

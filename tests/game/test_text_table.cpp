@@ -48,11 +48,28 @@ protected:
     std::string saved;
 };
 
-TEST_F(TextTableTest, EnglishWhateverTheLanguage) {
-    table("<dict><key>View3</key>" + array(12) + "</dict>");
-    for (int language : {0, 3, 10, 13}) {
-        LanguageID = language;
-        EXPECT_EQ(ZelMultiLanguageString("View3"), "text 10");
+// The chosen language's column where it has a text and can be drawn, else
+// English; the log names the column read.
+TEST_F(TextTableTest, ColumnOfTheChosenLanguageElseEnglish) {
+    std::string entries = "<array>";
+    for (int i = 0; i < 11; ++i) entries += i == 2 ? "<string></string>" : "<string>text " + std::to_string(i) + "</string>";
+    table("<dict><key>View3</key>" + entries + "</array></dict>");
+    struct Case { int language; const char* text; int column; };
+    const Case cases[] = {
+        {3, "text 3", 3},    // Spanish
+        {7, "text 7", 7},    // Dutch
+        {2, "text 10", 10},  // German, but its cell is empty
+        {0, "text 10", 10},  // Chinese, but this folder has no font for it
+        {10, "text 10", 10}, {13, "text 10", 10}, {-1, "text 10", 10}, {11, "text 10", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("LanguageID " + std::to_string(c.language));
+        LanguageID = c.language;
+        const size_t before = d.logLines().size();
+        EXPECT_EQ(ZelMultiLanguageString("View3"), c.text);
+        ASSERT_EQ(logLinesFrom(before), 2);
+        EXPECT_EQ(d.logLines()[before], std::string("String ") + c.text);
+        EXPECT_EQ(d.logLines()[before + 1], "LanguageID " + std::to_string(c.column));
     }
 }
 
