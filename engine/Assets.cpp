@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
@@ -107,6 +108,28 @@ std::string Assets::fullPath(const std::string& name) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
     return path;
+}
+
+namespace {
+std::string& languageState() {
+    static std::string code;
+    return code;
+}
+}  // namespace
+
+void Assets::setLanguage(const std::string& code) {
+    // A code is a folder name: letters only, so nothing else can be reached.
+    bool letters = true;
+    for (char c : code) letters = letters && std::isalpha(static_cast<unsigned char>(c));
+    languageState() = letters ? code : "";
+}
+
+const std::string& Assets::language() { return languageState(); }
+
+std::string Assets::localisedPath(const std::string& name) {
+    const std::string& code = languageState();
+    if (code.empty() || name.empty()) return "";
+    return fullPath("lang/" + code + "/" + name);
 }
 
 }  // namespace eng

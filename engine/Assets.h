@@ -21,6 +21,14 @@ public:
     // Whether a folder holds any entry, read no further than the first one;
     // false with `error` (an errno value) when it cannot be read.
     static bool hasEntries(const std::string& dir, int& error);
+
+    // The chosen language's own copies: "lang/CODE/NAME" beside the asset of
+    // that name (its narration spoken in that language). "" is none.
+    static void setLanguage(const std::string& code);
+    static const std::string& language();
+    // Full path of the chosen language's copy of an asset; "" without a
+    // language or a copy, and the asset itself then serves.
+    static std::string localisedPath(const std::string& name);
 };
 
 }  // namespace eng

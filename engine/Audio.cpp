@@ -109,11 +109,24 @@ void AudioEngine::setDevice(std::unique_ptr<AudioDevice> device) {
     device_->setEffectsVolume(effectsVolume_);
 }
 
+namespace {
+// The chosen language's copy of a sound where there is one (`lang` its
+// code), else the file itself; "" when neither is there.
+std::string soundPath(const std::string& file, std::string& lang) {
+    const std::string localised = Assets::localisedPath(file);
+    if (localised.empty()) return Assets::fullPath(file);
+    lang = Assets::language();
+    return localised;
+}
+}  // namespace
+
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    const std::string path = Assets::fullPath(file);
-    AudioRecord r{AudioRecord::MusicPlay, file, 0, loop, 0, path.empty()};
+    std::string lang;
+    const std::string path = soundPath(file, lang);
+    AudioRecord r{AudioRecord::MusicPlay, file, 0, loop, 0, path.empty(), lang};
     records_.push_back(r);
-    trace("music-play", {{"file", file}, {"loop", loop}});
+    if (lang.empty()) trace("music-play", {{"file", file}, {"loop", loop}});
+    else trace("music-play", {{"file", file}, {"loop", loop}, {"lang", lang}});
     music_ = file;
     if (path.empty()) {
         device_->stopMusic();
@@ -141,14 +154,16 @@ void AudioEngine::setBackgroundMusicVolume(float v) {
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;  // after four billion effects; 0 stays "none"
-    const std::string path = Assets::fullPath(file);
-    records_.push_back({AudioRecord::EffectPlay, file, id, loop, 0, path.empty()});
+    std::string lang;
+    const std::string path = soundPath(file, lang);
+    records_.push_back({AudioRecord::EffectPlay, file, id, loop, 0, path.empty(), lang});
     if (path.empty()) {
         trace("effect-play", {{"file", file}, {"id", id}, {"loop", loop}, {"missing", true}});
         if (reportedMissing_.insert(file).second) log("audio: no sound file \"%s\"", file.c_str());
         return id;
     }
-    trace("effect-play", {{"file", file}, {"id", id}, {"loop", loop}});
+    if (lang.empty()) trace("effect-play", {{"file", file}, {"id", id}, {"loop", loop}});
+    else trace("effect-play", {{"file", file}, {"id", id}, {"loop", loop}, {"lang", lang}});
     device_->playEffect(id, path, loop);
     return id;
 }

@@ -76,6 +76,7 @@ struct AudioRecord {
     bool loop = false;
     float value = 0;
     bool missing = false;  // EffectPlay / MusicPlay of a file that is not there
+    std::string lang{};    // the language whose copy of `file` played, "" for the file itself
 };
 
 class AudioEngine {
@@ -92,7 +93,8 @@ public:
     const std::string& currentMusic() const { return music_; }  // "" after stop
 
     // A missing file logs one line (the first time it is asked for) and
-    // returns an id that stops nothing.
+    // returns an id that stops nothing. With a language chosen
+    // (Assets::setLanguage), its copy of the file plays where there is one.
     unsigned playEffect(const std::string& file, bool loop = false);
     void stopEffect(unsigned id);  // 0, unknown or finished ids do nothing
     void stopAllEffects();

@@ -51,7 +51,7 @@ foreach(row IN LISTS bb_sound_rows)
 
   set(out "${BB_ASSET_DIR}/${name}")
   if(kind STREQUAL "narration")
-    set(deps ${BB_SOUNDS_DIR}/narrate.py ${BB_SOUNDS_DIR}/loudness.py)
+    set(deps ${BB_SOUNDS_DIR}/narrate.py ${BB_SOUNDS_DIR}/loudness.py ${BB_SOUNDS_DIR}/../data/texttable.py)
     if(name MATCHES "^(Instruction|ConclusionSound)[0-9]+\\.mp3$")
       list(APPEND deps ${BB_TEXTS})
     endif()
@@ -73,6 +73,21 @@ foreach(row IN LISTS bb_sound_rows)
   endif()
   list(APPEND bb_sound_outputs "${out}")
 endforeach()
+
+# The narration in every other language of the text table, into lang/CODE/,
+# all in one step that speaks clips in parallel and keeps them in a cache
+# outside the build tree (narrate_languages.py), so a second build, or a
+# clean one on the same machine, speaks only what changed.
+set(BB_CLIP_TEXTS ${CMAKE_CURRENT_LIST_DIR}/../data/clips.tsv)
+set(bb_languages_stamp ${BB_SOUND_WAV_DIR}/languages.stamp)
+add_custom_command(OUTPUT ${bb_languages_stamp}
+  COMMAND ${BB_PYTHON3} ${BB_SOUNDS_DIR}/narrate_languages.py ${BB_ASSET_DIR} ${BB_TEXTS} ${BB_CLIP_TEXTS}
+          ${BB_SOUND_MANIFEST} ${bb_languages_stamp} --espeak ${BB_ESPEAK} --lame ${BB_LAME}
+  DEPENDS ${BB_SOUNDS_DIR}/narrate_languages.py ${BB_SOUNDS_DIR}/narrate.py ${BB_SOUNDS_DIR}/loudness.py
+          ${BB_SOUNDS_DIR}/../data/texttable.py ${BB_TEXTS} ${BB_CLIP_TEXTS} ${BB_SOUND_MANIFEST}
+  COMMENT "Speaking the narration in ten languages"
+  VERBATIM)
+list(APPEND bb_sound_outputs ${bb_languages_stamp})
 
 add_custom_target(bb_sounds DEPENDS ${bb_sound_outputs})
 add_dependencies(assets bb_sounds)
