@@ -21,6 +21,16 @@ void setFontFolder(const std::string& dir);
 // every text would then vanish without a word.
 bool checkFonts();
 
+// The language whose texts are drawn ("" or "en": the game's own two fonts).
+// Chinese, Japanese, Korean, Arabic and Hindi draw every text with a font of
+// their script, Russian its "Cambria" texts (Caladea has no Cyrillic): the
+// build's subsets of Debian's Noto fonts in the asset folder's fonts/lang/.
+void setFontLanguage(const std::string& code);
+// Whether a language's letters can be drawn right here: its font file is
+// there and, for Arabic and Hindi, the font library can shape them (it was
+// built with HarfBuzz). Latin and Cyrillic always can.
+bool canDrawLanguage(const std::string& code);
+
 // The SDL_ttf backend Label uses unless a test installs another one.
 FontBackend* ttfFontBackend();
 

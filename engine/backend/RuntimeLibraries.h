@@ -17,7 +17,8 @@ namespace eng {
     X(FreeChunk) X(FreeMusic) X(PlayChannel) X(PlayMusic) X(HaltChannel) X(HaltMusic) X(Volume) X(VolumeMusic) \
     X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Paused) X(PausedMusic) X(Playing) X(PlayingMusic)
 #define BB_TTF_FUNCTIONS(X) \
-    X(Init) X(WasInit) X(OpenFont) X(CloseFont) X(SizeUTF8) X(FontLineSkip) X(RenderUTF8_Blended)
+    X(Init) X(WasInit) X(OpenFont) X(CloseFont) X(SizeUTF8) X(FontLineSkip) X(RenderUTF8_Blended) \
+    X(SetFontDirection) X(SetFontScriptName) X(GetHarfBuzzVersion)
 
 struct MixerLibrary {
 #define BB_LIBRARY_FIELD(name) decltype(&::Mix_##name) name;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,30 @@ bool& noFontSaid() {
     return said;
 }
 
+// A language's font: for which of the game's two font names, and how its
+// script is shaped (a HarfBuzz script tag, and right to left for Arabic).
+struct LanguageFont {
+    const char* code;
+    const char* file;  // in fonts/lang/
+    bool sans, serif;  // replaces "Arial", "Cambria"
+    bool rightToLeft;
+    const char* script;  // null: no shaping asked for
+};
+const LanguageFont kLanguageFonts[] = {
+    {"zh", "zh.otf", true, true, false, nullptr},  {"ja", "ja.otf", true, true, false, nullptr},
+    {"ko", "ko.otf", true, true, false, nullptr},  {"ar", "ar.ttf", true, true, true, "Arab"},
+    {"hi", "hi.ttf", true, true, false, "Deva"},   {"ru", "ru-serif.ttf", false, true, false, nullptr},
+};
+const LanguageFont* languageFontOf(const std::string& code) {
+    for (const LanguageFont& f : kLanguageFonts)
+        if (code == f.code) return &f;
+    return nullptr;
+}
+const LanguageFont*& currentLanguageFont() {
+    static const LanguageFont* font = nullptr;
+    return font;
+}
+
 // The game's fonts travel in the asset folder's fonts/; the Debian font
 // packages' copies serve a folder without them (a test's scratch folder).
 std::string gameFont(const char* file, const char* packageDir) {
@@ -51,7 +76,32 @@ void setFontFolder(const std::string& dir) {
     noFontSaid() = false;
 }
 
+namespace {
+std::string languageFontFile(const LanguageFont& f) {
+    if (!fontFolder().empty()) return fontFolder() + "/lang/" + f.file;
+    return Assets::fullPath(std::string("fonts/lang/") + f.file);
+}
+}  // namespace
+
+void setFontLanguage(const std::string& code) { currentLanguageFont() = languageFontOf(code); }
+
+bool canDrawLanguage(const std::string& code) {
+    const LanguageFont* f = languageFontOf(code);
+    if (!f) return true;
+    if (!readable(languageFontFile(*f))) return false;
+    if (!f->script) return true;
+    const TtfLibrary* ttf = ttfLibrary();
+    int major = 0, minor = 0, patch = 0;
+    if (ttf) ttf->GetHarfBuzzVersion(&major, &minor, &patch);
+    return major > 0;
+}
+
 std::string fontFileFor(const std::string& name) {
+    const LanguageFont* lang = currentLanguageFont();
+    if (lang && ((name == "Arial" && lang->sans) || (name == "Cambria" && lang->serif))) {
+        const std::string file = languageFontFile(*lang);
+        if (readable(file)) return file;
+    }
     if (name == "Arial") return gameFont("LiberationSans-Regular.ttf", "liberation/");
     if (name == "Cambria") return gameFont("Caladea-Regular.ttf", "crosextra/");
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0 && readable(name)) return name;
@@ -71,6 +121,75 @@ bool checkFonts() {
 }
 
 namespace {
+
+// Where a line may break: a piece of text and what joins it to the one
+// before (a space, or nothing between two ideographs).
+struct Piece {
+    std::string text;
+    std::string joint;
+};
+
+// The code point starting at s[i]; i moves past it. A broken sequence is
+// taken byte by byte.
+char32_t nextCodePoint(const std::string& s, size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (length == 1 || i + length > s.size()) {
+        ++i;
+        return c;
+    }
+    char32_t cp = c & (0x7F >> length);
+    for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += length;
+    return cp;
+}
+
+// Chinese and Japanese characters: a line may break before or after each.
+bool breaksAround(char32_t c) {
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+// Marks that never start a line (closing punctuation, small kana, the long
+// vowel mark), and those that never end one.
+bool neverStartsALine(char32_t c) {
+    static const char32_t marks[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0xFF1A, 0xFF1B, 0xFF09,
+                                     0x300D, 0x300F, 0x3009, 0x300B, 0x3015, 0x30FC, 0x30FB, 0x3063, 0x30C3,
+                                     0x3083, 0x3085, 0x3087, 0x30E3, 0x30E5, 0x30E7, 0x3041, 0x3043, 0x3045,
+                                     0x3047, 0x3049, '!', '?', ',', '.', ':', ';', ')'};
+    for (char32_t m : marks)
+        if (c == m) return true;
+    return false;
+}
+bool neverEndsALine(char32_t c) { return c == 0xFF08 || c == 0x300C || c == 0x300E || c == 0x3008 || c == 0x300A; }
+
+std::vector<Piece> piecesOf(const std::string& para) {
+    std::vector<Piece> pieces;
+    size_t p = 0;
+    while (p <= para.size()) {
+        size_t q = para.find(' ', p);
+        if (q == std::string::npos) q = para.size();
+        const std::string word = para.substr(p, q - p);
+        std::string joint = pieces.empty() ? "" : " ";
+        std::string piece;
+        char32_t before = 0;
+        for (size_t i = 0; i < word.size();) {
+            const size_t at = i;
+            const char32_t c = nextCodePoint(word, i);
+            const bool split = !piece.empty() && (breaksAround(c) || breaksAround(before)) &&
+                               !neverStartsALine(c) && !neverEndsALine(before);
+            if (split) {
+                pieces.push_back({piece, joint});
+                piece.clear();
+                joint.clear();
+            }
+            piece.append(word, at, i - at);
+            before = c;
+        }
+        pieces.push_back({piece, joint});
+        p = q + 1;
+    }
+    return pieces;
+}
 
 class TtfFontBackend : public FontBackend {
 public:
@@ -103,6 +222,8 @@ public:
         SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
         const std::vector<std::string> lines = layout(f, text, size, dims.width);
         const int skip = lineHeight(f, size);
+        // A right-to-left text starts at the right: "left" means its start.
+        if (align == TextAlign::Left && rightToLeft_.count(f)) align = TextAlign::Right;
         int y = 0;
         for (const std::string& line : lines) {
             if (y >= h) break;  // overflow below the box is clipped
@@ -140,6 +261,7 @@ private:
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
         TTF_Font* f = file.empty() ? nullptr : ttf_->OpenFont(file.c_str(), pt);
+        if (f) shape(f, file);
         if (!f) {
             // Unknown or unreadable: the default font at the same size.
             const std::string fallback = defaultFontFile();
@@ -149,6 +271,18 @@ private:
         }
         fonts_[key] = f;
         return f;
+    }
+
+    // A language font's script and direction, for HarfBuzz to shape with.
+    void shape(TTF_Font* f, const std::string& file) {
+        for (const LanguageFont& lang : kLanguageFonts) {
+            if (file != languageFontFile(lang)) continue;
+            if (lang.script) ttf_->SetFontScriptName(f, lang.script);
+            if (lang.rightToLeft) {
+                ttf_->SetFontDirection(f, TTF_DIRECTION_RTL);
+                rightToLeft_.insert(f);
+            }
+        }
     }
 
     int lineWidth(TTF_Font* f, const std::string& s, float size) {
@@ -163,9 +297,10 @@ private:
         return static_cast<int>(std::ceil(size * 1.2f));
     }
 
-    // Lines of the text: its own line breaks, then greedy wrapping at spaces
-    // within `width` (0: no wrapping). A word wider than the width keeps a
-    // line of its own.
+    // Lines of the text: its own line breaks, then greedy wrapping within
+    // `width` (0: no wrapping) at spaces and between Chinese and Japanese
+    // characters, which have no spaces. A piece wider than the width keeps
+    // a line of its own.
     std::vector<std::string> layout(TTF_Font* f, const std::string& text, float size, float width) {
         std::vector<std::string> out;
         if (text.empty()) return out;
@@ -178,19 +313,14 @@ private:
                 out.push_back(para);
             } else {
                 std::string line;
-                size_t p = 0;
-                while (p <= para.size()) {
-                    size_t q = para.find(' ', p);
-                    if (q == std::string::npos) q = para.size();
-                    const std::string word = para.substr(p, q - p);
-                    const std::string candidate = line.empty() ? word : line + " " + word;
+                for (const Piece& piece : piecesOf(para)) {
+                    const std::string candidate = line.empty() ? piece.text : line + piece.joint + piece.text;
                     if (!line.empty() && lineWidth(f, candidate, size) > width) {
                         out.push_back(line);
-                        line = word;
+                        line = piece.text;
                     } else {
                         line = candidate;
                     }
-                    p = q + 1;
                 }
                 out.push_back(line);
             }
@@ -201,6 +331,7 @@ private:
 
     const TtfLibrary* ttf_ = nullptr;  // set by open(); every font below came from it
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::set<TTF_Font*> rightToLeft_;
     bool initFailedLogged_ = false;
 };
 
