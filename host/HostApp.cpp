@@ -28,6 +28,7 @@
 #include "host/AssetFolder.h"
 #include "host/DemoScene.h"
 #include "host/DesktopBridge.h"
+#include "host/HostLanguage.h"
 #include "host/InputScript.h"
 #include "host/WindowInput.h"
 
@@ -253,6 +254,8 @@ void Host::launch() {
     d->setFrameSize(static_cast<float>(frameW_), static_cast<float>(frameH_));
 
     const std::string settingsPath = opt_.settings.empty() ? eng::Settings::defaultPath() : opt_.settings;
+    struct stat before;
+    const bool firstRun = stat(settingsPath.c_str(), &before) != 0;
     if (!eng::Settings::get()->open(settingsPath))
         eng::log("settings: cannot open \"%s\"; changes will not last", settingsPath.c_str());
 
@@ -260,6 +263,7 @@ void Host::launch() {
     // Said once here rather than file by file later.
     eng::Assets::checkRoot();
     eng::checkFonts();
+    if (!demo_) chooseLanguage(opt_.language, firstRun);
 
     std::unique_ptr<eng::AudioDevice> audio;
     if (!opt_.headless) {

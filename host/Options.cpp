@@ -8,6 +8,7 @@
 #error "BB_VERSION must give the game's version"
 #endif
 #include "host/InputScript.h"
+#include "services/ZelMultiLanguageString.h"
 
 namespace host {
 
@@ -82,6 +83,8 @@ std::string usageText() {
            "                          one beside the program, or the build's for the build's program)\n"
            "  --settings FILE         settings store (else $BB_SETTINGS, else the user data folder)\n"
            "  --analytics-endpoint URL  where page hits go (empty sends nothing)\n"
+           "  --language CODE         play in this language from now on: zh fr de es ru ko ja nl ar hi en\n"
+           "                          (at a first run without it, the locale's language, where it has texts)\n"
            "  --demo                  a small engine scene instead of the game\n"
            "  --help                  this text\n"
            "  --version               the program's version\n"
@@ -163,6 +166,11 @@ std::string parseOptions(int argc, const char* const* argv, Options& out) {
                                 : arg == "--assets" ? out.assets
                                                     : out.settings;
             slot = v;
+        } else if (arg == "--language") {
+            if (!need(v)) return "--language needs a language code, e.g. de";
+            if (languageIndexOfCode(v) < 0)
+                return "--language wants one of zh fr de es ru ko ja nl ar hi en (got '" + v + "')";
+            out.language = v;
         } else if (arg == "--analytics-endpoint") {
             if (!need(v)) return "--analytics-endpoint needs a URL";
             out.endpoint = v;

@@ -26,6 +26,7 @@ struct Options {
     bool endpointGiven = false;
     std::string endpoint;
     bool demo = false;
+    std::string language;  // --language: a code of the game's text table ("de"), "" when not given
     bool help = false;
     bool version = false;
     // When main() began; the first drawn frame is reported against it.

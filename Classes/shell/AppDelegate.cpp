@@ -11,6 +11,7 @@
 #include "services/AndroidJNI.h"
 #include "services/DesignSpace.h"
 #include "services/GameState.h"
+#include "services/ZelMultiLanguageString.h"
 #include "shell/SplashScreen.h"
 #include "services/demoClass.h"
 
@@ -50,9 +51,9 @@ void setAndFlush(const char* key, float v) {
     Settings::get()->flush();
 }
 
-// "fr_FR.UTF-8" -> "fr"; "C", "POSIX" and anything not starting with two
-// letters give "".
-std::string codeOfLocale(const char* value) {
+}  // namespace
+
+std::string AppDelegate::codeOfLocale(const char* value) {
     if (!value) return "";
     std::string v(value);
     // LANGUAGE may hold a list ("de:en"); its first entry counts.
@@ -66,8 +67,6 @@ std::string codeOfLocale(const char* value) {
     for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return code;
 }
-
-}  // namespace
 
 std::string AppDelegate::deviceLanguageCode() {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -112,6 +111,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setAndFlush("Scale_Ratio", 1.0f);
     setAndFlush("Ad_Gravity_Bottom", true);
     demoClass::My_LanguageCodeIs(LanguageID);
+    applyLanguage(LanguageID);
 
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
