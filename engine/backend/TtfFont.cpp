@@ -162,32 +162,25 @@ bool neverStartsALine(char32_t c) {
 }
 bool neverEndsALine(char32_t c) { return c == 0xFF08 || c == 0x300C || c == 0x300E || c == 0x3008 || c == 0x300A; }
 
-std::vector<Piece> piecesOf(const std::string& para) {
+// A word of text split where a line may break inside it: between Chinese
+// and Japanese characters. The first piece keeps `joint`.
+std::vector<Piece> splitWord(const std::string& word, const std::string& joint) {
     std::vector<Piece> pieces;
-    size_t p = 0;
-    while (p <= para.size()) {
-        size_t q = para.find(' ', p);
-        if (q == std::string::npos) q = para.size();
-        const std::string word = para.substr(p, q - p);
-        std::string joint = pieces.empty() ? "" : " ";
-        std::string piece;
-        char32_t before = 0;
-        for (size_t i = 0; i < word.size();) {
-            const size_t at = i;
-            const char32_t c = nextCodePoint(word, i);
-            const bool split = !piece.empty() && (breaksAround(c) || breaksAround(before)) &&
-                               !neverStartsALine(c) && !neverEndsALine(before);
-            if (split) {
-                pieces.push_back({piece, joint});
-                piece.clear();
-                joint.clear();
-            }
-            piece.append(word, at, i - at);
-            before = c;
+    std::string piece, glue = joint;
+    char32_t before = 0;
+    for (size_t i = 0; i < word.size();) {
+        const size_t at = i;
+        const char32_t c = nextCodePoint(word, i);
+        if (!piece.empty() && (breaksAround(c) || breaksAround(before)) && !neverStartsALine(c) &&
+            !neverEndsALine(before)) {
+            pieces.push_back({piece, glue});
+            piece.clear();
+            glue.clear();
         }
-        pieces.push_back({piece, joint});
-        p = q + 1;
+        piece.append(word, at, i - at);
+        before = c;
     }
+    pieces.push_back({piece, glue});
     return pieces;
 }
 
@@ -298,9 +291,8 @@ private:
     }
 
     // Lines of the text: its own line breaks, then greedy wrapping within
-    // `width` (0: no wrapping) at spaces and between Chinese and Japanese
-    // characters, which have no spaces. A piece wider than the width keeps
-    // a line of its own.
+    // `width` (0: no wrapping). A piece wider than the width keeps a line of
+    // its own.
     std::vector<std::string> layout(TTF_Font* f, const std::string& text, float size, float width) {
         std::vector<std::string> out;
         if (text.empty()) return out;
@@ -312,8 +304,24 @@ private:
             if (width <= 0) {
                 out.push_back(para);
             } else {
+                // Lines break at spaces; a word too wide for a line of its own
+                // (Chinese has no spaces) breaks between its characters.
+                std::vector<Piece> pieces;
+                size_t p = 0;
+                while (p <= para.size()) {
+                    size_t q = para.find(' ', p);
+                    if (q == std::string::npos) q = para.size();
+                    const std::string word = para.substr(p, q - p);
+                    const std::string joint = p == 0 ? "" : " ";
+                    if (lineWidth(f, word, size) > width) {
+                        for (Piece& piece : splitWord(word, joint)) pieces.push_back(std::move(piece));
+                    } else {
+                        pieces.push_back({word, joint});
+                    }
+                    p = q + 1;
+                }
                 std::string line;
-                for (const Piece& piece : piecesOf(para)) {
+                for (const Piece& piece : pieces) {
                     const std::string candidate = line.empty() ? piece.text : line + piece.joint + piece.text;
                     if (!line.empty() && lineWidth(f, candidate, size) > width) {
                         out.push_back(line);
