@@ -37,7 +37,7 @@ set(bb_language_font_specs)
 foreach(row "zh.otf;zh;opentype/noto/NotoSansCJK-Regular.ttc;2;fonts-noto-cjk"
             "ja.otf;ja;opentype/noto/NotoSansCJK-Regular.ttc;0;fonts-noto-cjk"
             "ko.otf;ko;opentype/noto/NotoSansCJK-Regular.ttc;1;fonts-noto-cjk"
-            "ar.ttf;ar;truetype/noto/NotoSansArabic-Regular.ttf;0;fonts-noto-core"
+            "ar.ttf;ar;truetype/noto/NotoNaskhArabic-Regular.ttf;0;fonts-noto-core"
             "hi.ttf;hi;truetype/noto/NotoSansDevanagari-Regular.ttf;0;fonts-noto-core"
             "ru-serif.ttf;ru;truetype/noto/NotoSerif-Regular.ttf;0;fonts-noto-core")
   list(GET row 0 out)
@@ -45,7 +45,7 @@ foreach(row "zh.otf;zh;opentype/noto/NotoSansCJK-Regular.ttc;2;fonts-noto-cjk"
   list(GET row 2 rel)
   list(GET row 3 face)
   list(GET row 4 package)
-  string(MAKE_C_IDENTIFIER "BB_NOTO_${out}" var)
+  string(MAKE_C_IDENTIFIER "BB_NOTO_${rel}" var)
   find_file(${var} "${rel}" PATHS /usr/share/fonts NO_DEFAULT_PATH)
   if(NOT ${var})
     message(FATAL_ERROR "/usr/share/fonts/${rel} not found: install the Debian package ${package} (scripts/setup does)")

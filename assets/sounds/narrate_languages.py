@@ -60,6 +60,7 @@ SCENE_TIME = {
     "exp_6_you can see that the clip gets attracted to the magnet .mp3": 3.5,
     "exp_6_you'll observe that the kite is attracted to the magnet .mp3": 3.9,
     "Exp_3_let's do an amazing science experiment.mp3": 2.0,
+    "exp10_let's do an interesting experiment.mp3": 2.5,
     "Exp_5_you can try the experiment severel times .mp3": 3.0,
     "Exp_7_you'll see water coming out like a fountain .mp3": 3.0,
     "you'll observe that it sinks .mp3": 2.2,

@@ -194,6 +194,45 @@ TEST_F(AudioFiles, EveryRequestIsRecordedAndTraced) {
     EXPECT_EQ(r[7].kind, AudioRecord::MusicStop);
 }
 
+// With a language chosen, its copy in lang/CODE/ plays where there is one,
+// and the trace says so; a file it has no copy of plays as it is, and a
+// file that is nowhere is missing as before.
+TEST_F(AudioFiles, TheChosenLanguagesCopyPlaysWhereThereIsOne) {
+    ASSERT_EQ(system(("mkdir -p '" + dir_ + "/lang/de' && cp '" + dir_ + "/blip.wav' '" + dir_ + "/lang/de/'").c_str()), 0);
+    std::vector<eng::TraceEvent> ev;
+    int sink = eng::addTraceSink([&](const eng::TraceEvent& e) {
+        if (e.event == "effect-play" || e.event == "music-play") ev.push_back(e);
+    });
+    struct Case { const char* language; const char* file; bool music; const char* lang; bool missing; };
+    const Case cases[] = {
+        {"de", "blip.wav", false, "de", false},   // its own copy
+        {"de", "blip.wav", true, "de", false},    // as music too
+        {"de", "click.wav", false, "", false},    // no copy: the file itself
+        {"de", "nowhere.wav", false, "", true},   // neither
+        {"fr", "blip.wav", false, "", false},     // another language has no copy
+        {"", "blip.wav", false, "", false},       // no language chosen
+        {"../de", "blip.wav", false, "", false},  // not a language code: none
+    };
+    AudioEngine* a = AudioEngine::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.file + (c.music ? " as music" : ""));
+        eng::Assets::setLanguage(c.language);
+        ev.clear();
+        a->clearRecords();
+        if (c.music) a->playBackgroundMusic(c.file, false);
+        else a->playEffect(c.file, false);
+        ASSERT_EQ(ev.size(), 1u);
+        EXPECT_EQ(ev[0].str("file"), c.file) << "the name the game asked for";
+        EXPECT_EQ(ev[0].str("lang"), c.lang);
+        EXPECT_EQ(ev[0].find("lang") != nullptr, *c.lang != 0) << "no \"lang\" for the file itself";
+        EXPECT_EQ(ev[0].find("missing") != nullptr, c.missing);
+        ASSERT_EQ(a->records().size(), 1u);
+        EXPECT_EQ(a->records()[0].lang, c.lang);
+    }
+    eng::Assets::setLanguage("");
+    eng::removeTraceSink(sink);
+}
+
 // Found by fuzzing the sound loaders: a WAV header of a few bytes claiming a
 // data chunk of 4 GB made the decoder ask for all of it. Such a file, one
 // whose format has no channels, and a file of no sound format of ours are

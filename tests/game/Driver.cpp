@@ -15,6 +15,7 @@
 #include <set>
 
 #include "engine/Assets.h"
+#include "engine/FontMap.h"
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -98,6 +99,8 @@ Driver::Driver(const Options& options) : opt_(options), rt_(options.frameW, opti
 void Driver::prepare() {
     resetGameState();
     Assets::setRoot(assetFolder().string());
+    Assets::setLanguage("");
+    setFontLanguage("");
     HostBridge::set(&bridge_);
     GoogleAnalytics::setEndpoint(build::kAnalyticsEndpoint);
 

@@ -73,6 +73,24 @@ inline std::vector<std::string> voicesHeard(const Driver& d, const std::vector<s
     return d.heard(voices);
 }
 
+// The manifest's narration clips (kind "narration"), by file name.
+inline const std::set<std::string>& narrationFiles() {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> out;
+        std::ifstream in(std::string(BB_TEST_ASSET_DIR) + "/MANIFEST.tsv");
+        for (std::string line; std::getline(in, line);) {
+            std::stringstream row(line);
+            std::string file, kind;
+            std::getline(row, file, '\t');
+            std::getline(row, kind, '\t');
+            if (kind == "narration") out.insert(file);
+        }
+        return out;
+    }();
+    return names;
+}
+inline bool isNarration(const std::string& file) { return narrationFiles().count(file) > 0; }
+
 // A narration the game stopped before its clip had played to the end.
 struct CutNarration {
     std::string file;
@@ -90,24 +108,13 @@ inline std::ostream& operator<<(std::ostream& os, const CutNarration& c) {
 // the stop by the file's encoder padding and the voice's trailing silence
 // (0.15 s) are not cut.
 inline std::vector<CutNarration> narrationsCutShort(const Driver& d) {
-    static const std::set<std::string> narrations = [] {
-        std::set<std::string> names;
-        std::ifstream in(std::string(BB_TEST_ASSET_DIR) + "/MANIFEST.tsv");
-        for (std::string line; std::getline(in, line);) {
-            std::stringstream row(line);
-            std::string file, kind;
-            std::getline(row, file, '\t');
-            std::getline(row, kind, '\t');
-            if (kind == "narration") names.insert(file);
-        }
-        return names;
-    }();
+    const std::set<std::string>& narrations = narrationFiles();
     EXPECT_FALSE(narrations.empty()) << "no manifest in " << BB_TEST_ASSET_DIR;
     struct Playing {
         std::string file;
         double start;
     };
-    std::map<long long, Playing> effects;  // by id
+    std::map<long long, Playing> effects;  // by id (file: the one that played)
     std::vector<Playing> music;            // the narration playing as music, if any
     std::vector<CutNarration> cut;
     const std::vector<double>& inputs = d.inputTimes();
@@ -119,8 +126,10 @@ inline std::vector<CutNarration> narrationsCutShort(const Driver& d) {
     };
     for (const Driver::Timed& t : d.timedEvents()) {
         const eng::TraceEvent& e = t.event;
+        // Another language's clip plays from lang/CODE/, under the same name.
+        const std::string played = e.str("lang").empty() ? e.str("file") : "lang/" + e.str("lang") + "/" + e.str("file");
         if (e.event == "effect-play" && narrations.count(e.str("file")) && !e.find("missing")) {
-            effects[static_cast<long long>(e.num("id"))] = {e.str("file"), t.time};
+            effects[static_cast<long long>(e.num("id"))] = {played, t.time};
         } else if (e.event == "effect-stop") {
             auto it = effects.find(static_cast<long long>(e.num("id")));
             if (it != effects.end()) stopped(it->second, t.time), effects.erase(it);
@@ -130,7 +139,7 @@ inline std::vector<CutNarration> narrationsCutShort(const Driver& d) {
         } else if (e.event == "music-play" || e.event == "music-stop") {
             for (const Playing& p : music) stopped(p, t.time);
             music.clear();
-            if (e.event == "music-play" && narrations.count(e.str("file"))) music.push_back({e.str("file"), t.time});
+            if (e.event == "music-play" && narrations.count(e.str("file"))) music.push_back({played, t.time});
         }
     }
     return cut;

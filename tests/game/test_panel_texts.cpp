@@ -10,6 +10,7 @@
 #include "shell/ConclusionScreen.h"
 #include "Driver.h"
 #include "services/GameState.h"
+#include "services/ZelMultiLanguageString.h"
 #include "engine/Label.h"
 
 using bbtest::Driver;
@@ -36,7 +37,12 @@ std::vector<std::string> sentencesOf(const std::string& text) {
     std::vector<std::string> out(1);
     for (char c : text) {
         out.back() += c;
-        if (c == '.' || c == '!' || c == '?' || c == ':') out.emplace_back();
+        const std::string& s = out.back();
+        // Hindi ends a sentence with the danda, Arabic asks with its own mark.
+        const bool mark = c == '.' || c == '!' || c == '?' || c == ':' ||
+                          (s.size() >= 3 && (s.compare(s.size() - 3, 3, "\u0964") == 0)) ||
+                          (s.size() >= 2 && s.compare(s.size() - 2, 2, "\u061F") == 0);
+        if (mark) out.emplace_back();
     }
     if (out.back().find_first_not_of(' ') == std::string::npos) out.pop_back();
     return out;
@@ -49,35 +55,50 @@ int wordsIn(const std::string& text) {
     return n;
 }
 
+// In every language of the table (10 is English): Chinese and Japanese are
+// not counted in words, and break between characters, so only their fit is
+// measured. Other languages say the same in a few more words (articles,
+// postpositions): up to 48 a text and 17 a sentence.
 TEST(PanelTexts, ShortSentencesThatFitTheBoardAtEveryDeviceSize) {
-    for (auto [w, h] : kDevices) {
-        for (int phase : kExperiments) {
-            for (bool conclusion : {false, true}) {
-                SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)) + (conclusion ? " conclusion " : " instruction ") +
-                             std::to_string(phase));
-                Driver::Options options;
-                options.frameW = w, options.frameH = h;
-                Driver d(options);
-                ConclusionScreen* screen = open(d, phase, conclusion);
-                ASSERT_NE(screen, nullptr);
-                const eng::Label* label = screen->textLabel();
-                const std::string& text = label->getString();
-                ASSERT_FALSE(text.empty());
-                EXPECT_LE(wordsIn(text), 42);
-                for (const std::string& s : sentencesOf(text)) EXPECT_LE(wordsIn(s), 15) << s;
+    for (int language = 0; language <= 10; ++language) {
+        const std::string code = languageCode(language);
+        const bool words = code != "zh" && code != "ja";
+        for (auto [w, h] : kDevices) {
+            for (int phase : kExperiments) {
+                for (bool conclusion : {false, true}) {
+                    SCOPED_TRACE(code + " " + std::to_string(int(w)) + "x" + std::to_string(int(h)) +
+                                 (conclusion ? " conclusion " : " instruction ") + std::to_string(phase));
+                    Driver::Options options;
+                    options.frameW = w, options.frameH = h;
+                    Driver d(options);
+                    LanguageID = language;
+                    applyLanguage(language);
+                    ConclusionScreen* screen = open(d, phase, conclusion);
+                    ASSERT_NE(screen, nullptr);
+                    const eng::Label* label = screen->textLabel();
+                    const std::string& text = label->getString();
+                    ASSERT_FALSE(text.empty());
+                    if (words) {
+                        const bool english = language == 10;
+                        EXPECT_LE(wordsIn(text), english ? 42 : 48);
+                        for (const std::string& s : sentencesOf(text)) EXPECT_LE(wordsIn(s), english ? 15 : 17) << s;
+                    }
 
-                eng::FontBackend* font = eng::FontBackend::get();
-                const eng::Size box = label->getDimensions();
-                const eng::Size laid = font->measure(text, label->getFontName(), label->getFontSize(),
-                                                     eng::Size(box.width, 0), eng::TextAlign::Left);
-                const float panelHeight = screen->panel()->getContentSize().height;
-                const float faceBelowLabelTop = label->getPositionY() - (panelHeight - kFaceBottomFromTop);
-                EXPECT_GT(laid.height, 0);
-                EXPECT_LE(laid.height, std::min(box.height, faceBelowLabelTop) - kMargin) << text;
-                std::istringstream words(text);
-                for (std::string word; words >> word;)
-                    EXPECT_LE(font->measure(word, label->getFontName(), label->getFontSize(), eng::Size(), eng::TextAlign::Left).width,
-                              box.width - kMargin) << word;
+                    eng::FontBackend* font = eng::FontBackend::get();
+                    const eng::Size box = label->getDimensions();
+                    const eng::Size laid = font->measure(text, label->getFontName(), label->getFontSize(),
+                                                         eng::Size(box.width, 0), eng::TextAlign::Left);
+                    const float panelHeight = screen->panel()->getContentSize().height;
+                    const float faceBelowLabelTop = label->getPositionY() - (panelHeight - kFaceBottomFromTop);
+                    EXPECT_GT(laid.height, 0);
+                    EXPECT_LE(laid.height, std::min(box.height, faceBelowLabelTop) - kMargin) << text;
+                    EXPECT_LE(laid.width, box.width) << text;
+                    std::istringstream pieces(text);
+                    for (std::string word; words && pieces >> word;)
+                        EXPECT_LE(font->measure(word, label->getFontName(), label->getFontSize(), eng::Size(),
+                                                eng::TextAlign::Left).width,
+                                  box.width - kMargin) << word;
+                }
             }
         }
     }

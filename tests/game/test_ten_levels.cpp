@@ -19,6 +19,7 @@
 #include "services/GameState.h"
 #include "shell/LevelScreen.h"
 #include "shell/ScrollLayer.h"
+#include "services/ZelMultiLanguageString.h"
 
 using namespace bbtest;
 
@@ -40,11 +41,19 @@ const Level kLevels[] = {
     {9, playExperiment11, "isLockedView12", 10}, {10, playExperiment12, "isLockedView13", 10},
 };
 
-TEST(TenLevels, EachPlayedToItsConclusionRecordsTheNextWithNothingMissing) {
+// The ten levels from one launch, in `language` (a language index, or -1 for
+// none chosen, as today); the game seconds it took.
+void playTheTenLevels(int language, double& seconds) {
     TempFolder folder("tenlevels");
     Driver::Options options;
     options.settingsFile = (folder / "settings.plist").string();
     Driver d(options);
+    if (language >= 0) {
+        d.settings().setBool("IsLocalAppLanguage", true);
+        d.settings().flush();
+        d.settings().setInt("MyMultiLanguageID", language);
+        d.settings().flush();
+    }
     std::vector<std::string> empty;
     auto look = [&] {
         for (const std::string& s : emptySprites(d)) empty.push_back(s);
@@ -83,7 +92,39 @@ TEST(TenLevels, EachPlayedToItsConclusionRecordsTheNextWithNothingMissing) {
     EXPECT_EQ(d.loadFailures(), std::vector<std::string>());
     EXPECT_EQ(empty, std::vector<std::string>()) << "scenes with sprites without a picture";
     bbtest::expectNoNarrationCutShort(d);
-    RecordProperty("gameSeconds", std::to_string(d.time()));
+    // Every narration in the chosen language's own voice; none marked for English.
+    const char* code = language >= 0 ? languageCode(language) : nullptr;
+    int narrated = 0;
+    for (const Driver::Timed& t : d.timedEvents()) {
+        const eng::TraceEvent& e = t.event;
+        if (e.event != "effect-play" && e.event != "music-play") continue;
+        if (!code || language == 10) {
+            EXPECT_EQ(e.find("lang"), nullptr) << e.str("file");
+        } else if (isNarration(e.str("file")) && e.str("file") != "bright beaker playroom.mp3") {
+            EXPECT_EQ(e.str("lang"), code) << e.str("file");
+            ++narrated;
+        }
+    }
+    if (code && language != 10) EXPECT_GT(narrated, 100);
+    seconds = d.time();
 }
+
+TEST(TenLevels, EachPlayedToItsConclusionRecordsTheNextWithNothingMissing) {
+    double seconds = 0;
+    playTheTenLevels(-1, seconds);
+    RecordProperty("gameSeconds", std::to_string(seconds));
+}
+
+// The same in every other language of the text table: its clips are other
+// lengths, and each must still end before its scene moves on.
+class TenLevelsIn : public ::testing::TestWithParam<int> {};
+
+TEST_P(TenLevelsIn, EveryLanguageNarratesEachLevelWithNothingCutShort) {
+    double seconds = 0;
+    playTheTenLevels(GetParam(), seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TenLevelsIn, ::testing::Range(0, 11),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(languageCode(info.param)); });
 
 }  // namespace

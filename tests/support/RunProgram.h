@@ -32,9 +32,11 @@ inline std::string readWholeFile(const std::filesystem::path& p) {
 
 // `windowed` keeps the real video driver (under a wrapper such as xvfb-run,
 // the first words of argv) and stops LeakSanitizer reporting what Mesa and
-// the X libraries keep to the end on purpose.
+// the X libraries keep to the end on purpose. The locale is plain C unless
+// `env` sets it: a first run follows the locale's language.
 inline ProgramResult runProgram(std::vector<std::string> argv, const std::filesystem::path& dir,
-                                bool windowed = false) {
+                                bool windowed = false,
+                                const std::vector<std::pair<std::string, std::string>>& env = {}) {
     const std::string outPath = (dir / "stdout.txt").string(), errPath = (dir / "stderr.txt").string();
     pid_t pid = fork();
     if (pid == 0) {
@@ -46,6 +48,9 @@ inline ProgramResult runProgram(std::vector<std::string> argv, const std::filesy
         dup2(err, 2);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) unsetenv(name);
+        setenv("LANG", "C.UTF-8", 1);
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         if (windowed) {
             unsetenv("SDL_VIDEODRIVER");
             std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
