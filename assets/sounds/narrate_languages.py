@@ -41,10 +41,10 @@ import texttable  # noqa: E402
 # its time. The female variant and a raised pitch sound friendlier to
 # children than the default male voice.
 VOICES = {
-    "zh": ("cmn", 160, 230), "fr": ("fr-fr", 135, 180), "de": ("de", 130, 180),
-    "es": ("es", 135, 180), "ru": ("ru", 130, 180), "ko": ("ko", 135, 185),
-    "ja": ("ja", 140, 190), "nl": ("nl", 130, 180), "ar": ("ar", 130, 180),
-    "hi": ("hi", 130, 180),
+    "zh": ("cmn", 160, 230), "fr": ("fr-fr", 105, 170), "de": ("de", 120, 180),
+    "es": ("es", 120, 180), "ru": ("ru", 115, 180), "ko": ("ko", 125, 185),
+    "ja": ("ja", 130, 190), "nl": ("nl", 125, 180), "ar": ("ar", 120, 180),
+    "hi": ("hi", 125, 180),
 }
 VARIANT, PITCH = "+f3", 62
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,53 @@ std::map<std::string, std::string> panelTexts() {
         texts[line.substr(0, tab)] = line.substr(tab + 1, end == std::string::npos ? end : end - tab - 1);
     }
     return texts;
+}
+
+// What each clip says in language `code`, by clip file, from the tables the
+// clips are built from: clips.tsv, and texts.tsv for the panel clips.
+std::map<std::string, std::string> clipTexts(const std::string& code) {
+    std::map<std::string, std::string> out;
+    for (const char* table : {"clips.tsv", "texts.tsv"}) {
+        std::ifstream in(std::string(BB_SOURCE_DIR) + "/assets/data/" + table);
+        int column = -1;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::vector<std::string> cells;
+            std::stringstream row(line);
+            for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+            if (column < 0) {
+                column = static_cast<int>(std::find(cells.begin(), cells.end(), code) - cells.begin());
+                continue;
+            }
+            if (static_cast<size_t>(column) >= cells.size() || cells[column].empty()) continue;
+            std::string file = cells[0];
+            int n = 0;
+            if (std::sscanf(file.c_str(), "View%d", &n) == 1) file = format("Instruction%d.mp3", n);
+            else if (std::sscanf(file.c_str(), "Conclusion - %d", &n) == 1) file = format("ConclusionSound%d.mp3", n);
+            else if (!endsWith(file, ".mp3")) continue;
+            out[file] = cells[column];
+        }
+    }
+    return out;
+}
+
+// Letters and digits of a text (code points that are not spaces or
+// punctuation): a measure of how much is said that holds for every script.
+int lettersIn(const std::string& text) {
+    int n = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+        if (length == 1) n += std::isalnum(c) != 0;
+        // not CJK punctuation (U+3000..U+303F, U+FF00..U+FF0F, U+FF1A..U+FF20), the danda, Arabic commas
+        else if (text.compare(i, 2, "\xE3\x80") != 0 && text.compare(i, 3, "\xEF\xBC\x81") != 0 &&
+                 text.compare(i, 3, "\xEF\xBC\x8C") != 0 && text.compare(i, 3, "\xEF\xBC\x9F") != 0 &&
+                 text.compare(i, 3, "\xEF\xBC\x9A") != 0 && text.compare(i, 3, "\xE0\xA5\xA4") != 0 &&
+                 text.compare(i, 2, "\xD8\x8C") != 0 && text.compare(i, 2, "\xD8\x9F") != 0)
+            ++n;
+        i += length;
+    }
+    return n;
 }
 
 // What a step clip says, from its manifest row (says "..."); "" for others.
@@ -371,6 +419,52 @@ TEST_F(Sounds, TheVoiceIsTheLoudestThingAChildHears) {
     }
     EXPECT_LE(chime, voice - 6) << "the leaf chime covers the step's voice";
     EXPECT_LE(music + 20 * std::log10(0.3), voice - 12) << "the menu music at 0.3";
+}
+
+// Every narration clip in each other language: there, at the English
+// voice's level, the panel clips within their panel's time, and read at an
+// even pace: each language's letters a second, measured here, stay in the
+// range of a child's reading, and no clip is crammed far beyond its
+// language's usual pace to fit.
+TEST_F(Sounds, EveryLanguageSpeaksEveryClipAtTheVoicesLevelAndAnEvenPace) {
+    std::vector<double> english;
+    for (const Row& r : soundRows())
+        if (r.kind == "narration" && english.size() < 40) english.push_back(integratedLoudness(mustDecode(r.file)));
+    const double voice = median(english);
+    std::map<std::string, double> panelTime;
+    const int instruction[] = {4, 5, 5, 5, 4, 6, 5, 7, 4, 6}, conclusion[] = {14, 29, 23, 18, 24, 33, 22, 35, 13, 27};
+    for (size_t i = 0; i < std::size(kExperiments); ++i) {
+        panelTime[format("Instruction%d.mp3", kExperiments[i])] = instruction[i];
+        panelTime[format("ConclusionSound%d.mp3", kExperiments[i])] = conclusion[i];
+    }
+    size_t narrations = 0;
+    for (const Row& r : soundRows()) narrations += r.kind == "narration";
+    for (const char* code : {"zh", "fr", "de", "es", "ru", "ko", "ja", "nl", "ar", "hi"}) {
+        SCOPED_TRACE(code);
+        const std::map<std::string, std::string> said = clipTexts(code);
+        EXPECT_GE(said.size(), narrations - 1) << "every clip but the title";
+        std::vector<double> paces, levels;
+        std::vector<std::string> files;
+        for (const auto& [file, text] : said) {
+            SCOPED_TRACE(file);
+            const Pcm p = mustDecode(std::string("lang/") + code + "/" + file);
+            if (p.x.empty()) continue;
+            levels.push_back(integratedLoudness(p));
+            EXPECT_NEAR(levels.back(), voice, 1.0);
+            if (panelTime.count(file)) EXPECT_LE(p.seconds(), panelTime[file]);
+            paces.push_back(lettersIn(text) / p.seconds());
+            files.push_back(file);
+        }
+        ASSERT_GT(paces.size(), 100u);
+        const double pace = median(paces);
+        std::printf("%s: %zu clips, median %.1f LUFS, %.1f letters a second (%.1f..%.1f)\n", code, paces.size(),
+                    median(levels), pace, *std::min_element(paces.begin(), paces.end()),
+                    *std::max_element(paces.begin(), paces.end()));
+        RecordProperty(std::string(code) + "LettersPerSecond", std::to_string(pace));
+        EXPECT_GE(pace, 2.0);
+        EXPECT_LE(pace, 12.5);
+        for (size_t i = 0; i < paces.size(); ++i) EXPECT_LE(paces[i], 1.8 * pace) << files[i] << " is crammed";
+    }
 }
 
 // Clips the screen moves on from: the warning closes 5 s after Play and the
