@@ -131,12 +131,13 @@ def to_target(x, rate, target):
     return y
 
 
-def encode(x, rate, target, out, lame, scratch):
-    """Encodes X to the MP3 OUT so that the decoded clip measures TARGET."""
+def encode(x, rate, target, out, lame, scratch, options=("-V", "4")):
+    """Encodes X to the MP3 OUT so that the decoded clip measures TARGET;
+    OPTIONS are lame's quality options."""
     gain = 0.0
     for _ in range(3):
         write_wav(scratch + ".wav", to_target(x, rate, target + gain), rate)
-        subprocess.run([lame, "--quiet", "-V", "4", scratch + ".wav", out + ".tmp"], check=True)
+        subprocess.run([lame, "--quiet"] + list(options) + [scratch + ".wav", out + ".tmp"], check=True)
         subprocess.run([lame, "--quiet", "--decode", out + ".tmp", scratch + ".dec.wav"], check=True)
         y, r = read_wav(scratch + ".dec.wav")
         error = integrated(y, r) - target

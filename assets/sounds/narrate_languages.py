@@ -67,6 +67,10 @@ SCENE_TIME = {
     "exp10_thus we made a hibride rocket engine with a pasta and hydrogen peroxide .mp3": 5.0,
 }
 SCENE_TIME.update(narrate.MUST_END_WITHIN)
+# Speech needs no more than 8 kHz of bandwidth: ten languages of clips at
+# 16 kHz take some 40 % less room in the package and the page than at the
+# voice's own 22 kHz.
+ENCODING = ("--resample", "16", "-V", "6")
 # Silence espeak-ng leaves around a reading, kept at most (seconds).
 LEAD, TAIL = 0.03, 0.15
 
@@ -133,7 +137,7 @@ def make(job):
         if seconds > limit:
             return job, seconds, speed, "%.2f s at speed %d, the most it may take is %.2f s" % (seconds, speed, limit)
         loudness.encode(x, rate, loudness.VOICE, os.path.join(scratch, "clip.mp3"), lame,
-                        os.path.join(scratch, "level"))
+                        os.path.join(scratch, "level"), ENCODING)
         os.makedirs(os.path.dirname(cached), exist_ok=True)
         shutil.move(os.path.join(scratch, "clip.mp3"), cached + ".tmp")
         os.replace(cached + ".tmp", cached)
