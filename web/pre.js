@@ -10,6 +10,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   var replay = query.get('replay');
   if (replay && /^[A-Za-z0-9_.-]+\.replay$/.test(replay)) args.push('--replay', '/' + replay);
   if (query.has('trace')) args.push('--trace', '/trace.jsonl');
+  // The desktop's --language; a first visit without it follows the browser's
+  // language (the game reads it from LANG, which the page sets from it).
+  var lang = query.get('lang');
+  if (lang && (Module.bbLanguages || []).indexOf(lang) >= 0) args.push('--language', lang);
   // The desktop's --analytics-endpoint, limited to the page's own origin
   // (the page's content policy refuses others anyway); for tests.
   var endpoint = query.get('analytics-endpoint');

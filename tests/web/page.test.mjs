@@ -300,6 +300,40 @@ test('with an endpoint given, the page hit reaches it over the browser\'s fetch 
   await context.close();
 });
 
+test('the page plays in the chosen language, or the browser\'s, and fetches only that language\'s package', async () => {
+  const packages = (urls) => urls.map((u) => new URL(u).pathname).filter((p) => /^\/lang-\w+\.(data|js)$/.test(p)).sort();
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, '?lang=de&replay=road.replay&trace');
+  const instruction = () => {
+    try {
+      return FS.readFile('/trace.jsonl', { encoding: 'utf8' }).includes('"file":"Instruction1.mp3"');
+    } catch (e) { return false; }
+  };
+  await until(page, instruction, null, 60000);
+  const played = (await trace(page)).find((e) => e.event === 'effect-play' && e.file === 'Instruction1.mp3');
+  assert.equal(played.lang, 'de', 'the German instruction clip');
+  const log = await page.evaluate(() => Module.bbLog.slice());
+  assert.ok(log.includes('String Zieh am Ballon. Schau, das Wasser steigt!'), 'the German instruction text');
+  assert.deepEqual(packages(requests.filter((u) => /lang-/.test(u)).slice(-2)), ['/lang-de.data', '/lang-de.js']);
+  await context.close();
+
+  // A first visit from a French browser: its language, from the browser's.
+  const before = requests.length;
+  const french = await browser.createBrowserContext();
+  const other = await openPage(french, '', {
+    setup: () => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr'] });
+      Object.defineProperty(navigator, 'language', { get: () => 'fr-FR' });
+    },
+  });
+  await waitScene(other, 'MainScreen');
+  const frLog = await other.evaluate(() => Module.bbLog.slice());
+  assert.ok(frLog.includes('language: fr, from the locale'), `no French in ${frLog.slice(0, 12)}`);
+  assert.ok(frLog.includes('LanguageID IsLocalAppLanguage true 1'));
+  assert.deepEqual(packages(requests.slice(before)), ['/lang-fr.data', '/lang-fr.js']);
+  await french.close();
+});
+
 test('the page asked for nothing outside its own folder and logged no error', () => {
   assert.ok(requests.length > 0);
   const outside = requests.filter((u) => !u.startsWith(`${origin}/`) && !u.startsWith('data:'));
