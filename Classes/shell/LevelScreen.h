@@ -2,6 +2,7 @@
 // previous button back to the main screen.
 #pragma once
 
+#include "experiments/LevelTable.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -14,7 +15,7 @@ class ScrollLayer;
 
 class LevelScreen : public eng::Layer {
 public:
-    static constexpr int kLevelCount = 10;
+    static constexpr int kLevelCount = LevelTable::kCount;
     static constexpr int kFirstLevelTag = 2373;  // tag = 2372 + level
     static constexpr int kPreviousTag = 10;
 
@@ -26,10 +27,6 @@ public:
     // press must build one level screen (one set of host calls, one page hit).
     static void fadeIn();
 
-    // Experiment number of a level 1..10 (0 for anything else).
-    static int experimentOfLevel(int level);
-    // Page shown on arrival for a RunningPhase (13 already turned into 12).
-    static int pageForPhase(int phase);
     // One falling leaf on `parent` (the main screen shares it); `landed` is
     // called with the leaf when its fall is over.
     static void dropLeaf(eng::Node* parent, const std::function<void(eng::Node*)>& landed);

@@ -9,6 +9,7 @@
 
 #include "shell/ConclusionScreen.h"
 #include "Driver.h"
+#include "experiments/LevelTable.h"
 #include "services/GameState.h"
 #include "engine/Label.h"
 
@@ -90,7 +91,7 @@ TEST(PanelTexts, ShortSentencesThatFitTheBoardAtEveryDeviceSize) {
 TEST(InstructionScreen, TheBoardLeavesTheViewWhenItFliesUp) {
     Driver d;
     ConclusionScreen* screen = open(d, 3, false);
-    d.advance(2.0 + ConclusionScreen::instructionTime(3) + 1.0 + 0.02);
+    d.advance(2.0 + LevelTable::ofExperiment(3)->instructionSeconds + 1.0 + 0.02);
     // Every frame from the end of the flight until the experiment takes the
     // screen (the instruction layer goes with its scene then).
     int checked = 0;
