@@ -42,10 +42,8 @@ public:
         int opens = 0;  // the experiment whose "isLockedView%d" its conclusion clears
     };
 
-    static constexpr int kCount = 10;
-
     static const std::vector<Row>& rows();
-    // The level on a page of the strip, or null outside 1..kCount.
+    // The level on a page of the strip, or null outside the strip.
     static const Row* onPage(int page);
     // The level of an experiment, or null for a number that has none (2, 4, 13).
     static const Row* ofExperiment(int experiment);

@@ -76,7 +76,7 @@ bool LevelScreen::init() {
         MenuItem* button = MenuItem::create(picture, picture, [this](Node* sender) { ActionOnLevel(sender); });
         button->setScale(designScale());
         button->setTag(kFirstLevelTag - 1 + level.page);
-        levels_[level.page - 1] = button;
+        levels_.push_back(button);
         buttons.push_back(button);
     }
     scroller_ = ScrollLayer::create(buttons, Rect(0, 0, winW(), winH()));

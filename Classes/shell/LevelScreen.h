@@ -2,12 +2,12 @@
 // previous button back to the main screen.
 #pragma once
 
-#include "experiments/LevelTable.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
 #include <functional>
+#include <vector>
 
 class ParticleSetup;
 
@@ -15,7 +15,6 @@ class ScrollLayer;
 
 class LevelScreen : public eng::Layer {
 public:
-    static constexpr int kLevelCount = LevelTable::kCount;
     static constexpr int kFirstLevelTag = 2373;  // tag = 2372 + level
     static constexpr int kPreviousTag = 10;
 
@@ -49,14 +48,17 @@ public:
     void touchesEnded(const eng::TouchSet& touches) override;
 
     ScrollLayer* scroller() const { return scroller_; }
-    eng::MenuItem* levelButton(int level) const { return (level >= 1 && level <= kLevelCount) ? levels_[level - 1] : nullptr; }
+    // The button of a level (its page), or null outside the strip.
+    eng::MenuItem* levelButton(int level) const {
+        return (level >= 1 && level <= static_cast<int>(levels_.size())) ? levels_[level - 1] : nullptr;
+    }
     eng::MenuItem* previousButton() const { return previousButton_; }
 
 private:
     void recordTouch(const eng::TouchSet& touches);
 
     eng::Sprite* background_ = nullptr;
-    eng::MenuItem* levels_[kLevelCount] = {};
+    std::vector<eng::MenuItem*> levels_;  // by page, page 1 first
     ScrollLayer* scroller_ = nullptr;
     ParticleSetup* particles_ = nullptr;
     eng::MenuItem* previousButton_ = nullptr;

@@ -39,7 +39,7 @@ bool assetExists(const std::string& name) {
 
 TEST(LevelTable, EveryRowIsWholeAndFoundByItsPageAndItsExperiment) {
     const auto& rows = LevelTable::rows();
-    ASSERT_EQ(static_cast<int>(rows.size()), LevelTable::kCount);
+    ASSERT_EQ(rows.size(), 10u);
     std::set<int> experiments;
     for (size_t i = 0; i < rows.size(); ++i) {
         const LevelTable::Row& row = rows[i];
@@ -71,7 +71,7 @@ TEST(LevelTable, EveryRowIsWholeAndFoundByItsPageAndItsExperiment) {
         EXPECT_EQ(d.sceneName(), fmt("Experiment%d", row.experiment)) << "its scene is its experiment's";
     }
     for (int none : {0, 2, 4, 13}) EXPECT_EQ(LevelTable::ofExperiment(none), nullptr) << none;
-    for (int outside : {0, LevelTable::kCount + 1}) EXPECT_EQ(LevelTable::onPage(outside), nullptr) << outside;
+    for (int outside : {0, 11}) EXPECT_EQ(LevelTable::onPage(outside), nullptr) << outside;
 }
 
 TEST(LevelTable, LevelsOneAndTenArePlayedThroughTheirRows) {
