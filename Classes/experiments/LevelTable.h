@@ -25,21 +25,23 @@ public:
     // A name size other than the screen's 30 points, for some languages;
     // the rules of a row are applied in order, so a later one wins.
     struct NameSize {
-        int item = 0;  // 1-based; 0 = every name
-        float points = 0;
-        std::vector<int> languages;  // LanguageID values; empty = every language
+        int item;  // 1-based; 0 = every name
+        float points;
+        std::vector<int> languages = {};  // LanguageID values; empty = every language
     };
+    // Fields without a default are named by every row (g++ warns where one
+    // is left out).
     struct Row {
-        int page = 0;        // its page (and button) in the level strip, 1..10
-        int experiment = 0;  // the game's number: RunningPhase, its pictures, texts and sounds
-        eng::Scene* (*scene)() = nullptr;
+        int page;        // its page (and button) in the level strip, 1..10
+        int experiment;  // the game's number: RunningPhase, its pictures, texts and sounds
+        eng::Scene* (*scene)();
         // Names in the order of the pictures "Phase%d_Equip_%d.png".
         std::vector<const char*> equipment;
-        const Layout* layout = nullptr;
-        std::vector<NameSize> nameSizes;
-        float instructionSeconds = 0;  // the instruction stays this long after its narration starts
-        float conclusionSeconds = 0;   // and the conclusion after its own
-        int opens = 0;  // the experiment whose "isLockedView%d" its conclusion clears
+        const Layout* layout;
+        std::vector<NameSize> nameSizes = {};
+        float instructionSeconds;  // the instruction stays this long after its narration starts
+        float conclusionSeconds;   // and the conclusion after its own
+        int opens;  // the experiment whose "isLockedView%d" its conclusion clears
     };
 
     static const std::vector<Row>& rows();
