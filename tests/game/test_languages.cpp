@@ -16,6 +16,7 @@
 #include "engine/Plist.h"
 #include "services/GameState.h"
 #include "services/ZelMultiLanguageString.h"
+#include "experiments/LevelTable.h"
 #include "shell/EquipmentScreen.h"
 
 using namespace bbtest;
@@ -104,7 +105,7 @@ TEST(EquipmentInLanguages, NamesAndHeadingInTheChosenLanguage) {
         const bool english = language < 0 || language == 10;
         EXPECT_EQ(screen->heading()->getString(),
                   english ? "Equipment we used in this experiment" : tableText("Equipment heading", language));
-        const std::vector<const char*> names = EquipmentScreen::equipmentNames(8);
+        const std::vector<const char*> names = LevelTable::ofExperiment(8)->equipment;
         ASSERT_EQ(screen->names().size(), names.size());
         for (size_t i = 0; i < names.size(); ++i) {
             const std::string key = "Equipment 8." + std::to_string(i + 1);
@@ -119,7 +120,7 @@ TEST(EquipmentInLanguages, NamesAndHeadingInTheChosenLanguage) {
 TEST(EquipmentInLanguages, TheTablesEnglishNamesAreTheScreensNames) {
     Driver d;
     for (int phase : {1, 3, 5, 6, 7, 8, 9, 10, 11, 12}) {
-        const std::vector<const char*> names = EquipmentScreen::equipmentNames(phase);
+        const std::vector<const char*> names = LevelTable::ofExperiment(phase)->equipment;
         for (size_t i = 0; i < names.size(); ++i)
             EXPECT_EQ(tableText("Equipment " + std::to_string(phase) + "." + std::to_string(i + 1), 10), names[i]);
     }
