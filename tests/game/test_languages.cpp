@@ -126,4 +126,40 @@ TEST(EquipmentInLanguages, TheTablesEnglishNamesAreTheScreensNames) {
     }
 }
 
+// Every name in every language stands on the board, clear of the other
+// names and of the other items' pictures, at the sizes the font rules give;
+// the heading stays within its sign, clear of the sign's two nails.
+TEST(EquipmentInLanguages, EveryNameFitsBesideItsPictureInEveryLanguage) {
+    for (int language = 0; language <= 10; ++language) {
+        for (const LevelTable::Row& level : LevelTable::rows()) {
+            SCOPED_TRACE(std::string(languageCode(language)) + " experiment " + std::to_string(level.experiment));
+            Driver d;
+            LanguageID = language;
+            applyLanguage(language);
+            RunningPhase = level.experiment;
+            d.show(EquipmentScreen::scene());
+            EquipmentScreen* screen = d.find<EquipmentScreen>();
+            ASSERT_NE(screen, nullptr);
+            // The heading stays on its sign (the board from about x 205 to 820).
+            const eng::Rect heading = eng::HeadlessRuntime::worldBox(screen->heading());
+            EXPECT_GE(heading.getMinX(), 240) << screen->heading()->getString();
+            EXPECT_LE(heading.getMaxX(), 780) << screen->heading()->getString();
+            const auto& names = screen->names();
+            const auto& pictures = screen->pictures();
+            for (size_t i = 0; i < names.size(); ++i) {
+                const eng::Rect box = eng::HeadlessRuntime::worldBox(names[i]);
+                EXPECT_GE(box.getMinX(), 40) << names[i]->getString();
+                EXPECT_LE(box.getMaxX(), 985) << names[i]->getString() << " runs off the board";
+                for (size_t j = 0; j < names.size(); ++j) {
+                    if (j == i) continue;
+                    EXPECT_FALSE(box.intersectsRect(eng::HeadlessRuntime::worldBox(names[j])))
+                        << names[i]->getString() << " meets " << names[j]->getString();
+                    EXPECT_FALSE(box.intersectsRect(eng::HeadlessRuntime::worldBox(pictures[j])))
+                        << names[i]->getString() << " covers picture " << j + 1;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
