@@ -67,16 +67,6 @@ std::string finalTarget(const std::string& path) {
     return p;  // a loop: the flush fails on it and says so
 }
 
-// Writing beyond a file-size limit must fail with EFBIG, not kill the game.
-void ignoreFileSizeSignal() {
-    static const bool done = [] {
-        struct sigaction old {};
-        if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)done;
-}
-
 bool makeDirs(const std::string& dir) {
     if (dir.empty() || dir == "." || dir == "/") return true;
     struct stat st {};

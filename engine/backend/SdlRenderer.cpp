@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -546,15 +549,61 @@ SDL_Surface* SdlRenderer::readPixels() const {
     return out;
 }
 
+namespace {
+
+// The PNG made in memory: SDL_image does not say when writing the file
+// fails (a full disk gave a 0-byte file and success), so the file is
+// written here, every call checked.
+Sint64 appendTo(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return static_cast<Sint64>(count);
+}
+
+bool encodePng(SDL_Surface* s, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = [](SDL_RWops* r) { return static_cast<Sint64>(static_cast<std::string*>(r->hidden.unknown.data1)->size()); };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("a PNG is written straight through"); };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
+        return static_cast<size_t>(appendTo(r, data, size, count));
+    };
+    rw->close = [](SDL_RWops* r) {
+        SDL_FreeRW(r);
+        return 0;
+    };
+    rw->hidden.unknown.data1 = &out;
+    return IMG_SavePNG_RW(s, rw, 1) == 0;
+}
+
+}  // namespace
+
 bool SdlRenderer::savePng(const std::string& path) const {
     SDL_Surface* s = readPixels();
     if (!s) {
         log("screenshot: nothing to write to \"%s\"", path.c_str());
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) log("screenshot: cannot write \"%s\": %s", path.c_str(), SDL_GetError());
+    std::string png;
+    const bool encoded = encodePng(s, png);
     SDL_FreeSurface(s);
+    if (!encoded) {
+        log("screenshot: cannot make the PNG for \"%s\": %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) {
+        log("screenshot: cannot write \"%s\": %s", path.c_str(), strerror(errno));
+        return false;
+    }
+    bool ok = fwrite(png.data(), 1, png.size(), f) == png.size() && fflush(f) == 0;
+    int err = ok ? 0 : errno;
+    if (fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) log("screenshot: cannot write \"%s\": %s", path.c_str(), strerror(err ? err : EIO));
     return ok;
 }
 
