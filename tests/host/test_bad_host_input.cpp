@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/RunProgram.h"
+#include "support/TempFolder.h"
 #include "support/LoopbackServer.h"
 #include "engine/Renderer.h"
 #include "engine/SdlRenderer.h"
@@ -165,7 +166,7 @@ TEST_F(BadHostInput, EverythingBadAtOnceStillRunsToTheEnd) {
     };
     for (const auto& entry : fs::directory_iterator(buildAssets())) {
         const std::string name = entry.path().filename().string();
-        if (!broken.count(name)) fs::create_symlink(fs::absolute(entry.path()), assets / name);
+        if (!broken.count(name)) bbtest::placeAsset(entry.path(), assets / name);
     }
     for (const auto& [name, bytes] : broken) writeFile(assets / name, bytes);
 
