@@ -167,7 +167,9 @@ std::string parseEventBody(const std::string& body, InputEvent& ev) {
 
 bool parseInputScript(const std::string& text, const std::string& name, InputScript& out, std::string& error) {
     out = InputScript();
-    std::istringstream in(text);
+    // A byte-order mark, as some editors write at the start of a UTF-8 file.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& what) {
