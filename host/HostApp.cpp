@@ -522,6 +522,10 @@ void Host::teardown() {
         fclose(traceFile_);
         traceFile_ = nullptr;
     }
+#ifndef __EMSCRIPTEN__
+    // A short run ends before its page hits have left: a second for them.
+    eng::HttpClient::get()->finishInFlight(1.0);
+#endif
     eng::HttpClient::get()->shutdown();
     Director::get()->reset();
     eng::AutoreleasePool::drain();
