@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -553,4 +555,60 @@ TEST_F(HostProgram, AnalyticsEndpointOptionSendsTheGamesHitsThere) {
     EXPECT_NE(sent[0].find("\"url\":\"" + endpoint + "?"), std::string::npos) << sent[0];
     const std::string line = server.firstRequestLine();
     EXPECT_EQ(line.rfind("GET /collect?", 0), 0u) << line;
+}
+
+// Twenty instances on one settings file (a parent double-clicking, a shared
+// profile), one of them playing the road to level 2 while the others flush
+// all along: the file stays valid and the new unlock is always kept.
+// BB_STORE_TRIALS sets how many times (CI: once).
+TEST_F(HostProgram, TwentyInstancesOnOneStoreKeepTheNewUnlock) {
+    const char* count = std::getenv("BB_STORE_TRIALS");
+    const int trials = count ? std::max(1, std::atoi(count)) : 1;
+    std::string flushes;
+    for (int t = 1; t <= 100; ++t) flushes += "at " + std::to_string(t) + " host isAdColonyAdAvailable\n";
+    writeFile(at("flushes.txt"), flushes);
+    int lost = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE(::testing::Message() << "trial " << trial);
+        const std::string store = at("store-" + std::to_string(trial) + ".plist").string();
+        std::vector<pid_t> children;
+        for (int i = 0; i < 20; ++i) {
+            std::vector<std::string> args = {BB_HOST_BINARY, "--headless", "--settings", store, "--replay"};
+            if (i == 7) {
+                args.push_back(std::string(BB_SOURCE_DIR) + "/tools/road.replay");
+            } else {
+                args.insert(args.end(), {at("flushes.txt").string(), "--seconds", "101"});
+            }
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                const int null = open("/dev/null", O_RDWR);
+                dup2(null, 0);
+                dup2(null, 1);
+                dup2(null, 2);
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+                std::vector<char*> argv;
+                for (std::string& a : args) argv.push_back(a.data());
+                argv.push_back(nullptr);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        std::map<std::string, eng::Settings::Value> values;
+        std::string error;
+        ASSERT_TRUE(eng::Settings::parse(readFile(store), values, error)) << error;
+        const auto unlock = values.find("isLockedView3");
+        const bool kept = unlock != values.end() && unlock->second == eng::Settings::Value(false);
+        lost += !kept;
+        EXPECT_TRUE(kept) << "level 2's unlock was lost";
+        EXPECT_EQ(values.count("isAdColonyAdAvailable"), 1u);
+    }
+    std::cout << "twenty instances on one store: " << trials << " trials, unlock lost in " << lost << "\n";
 }
