@@ -571,7 +571,7 @@ TEST_F(HostProgram, TwentyInstancesOnOneStoreKeepTheNewUnlock) {
     for (int trial = 0; trial < trials; ++trial) {
         SCOPED_TRACE(::testing::Message() << "trial " << trial);
         const std::string store = at("store-" + std::to_string(trial) + ".plist").string();
-        std::vector<pid_t> children;
+        std::vector<std::pair<pid_t, fs::path>> children;
         for (int i = 0; i < 20; ++i) {
             std::vector<std::string> args = {BB_HOST_BINARY, "--headless", "--settings", store, "--replay"};
             if (i == 7) {
@@ -579,27 +579,13 @@ TEST_F(HostProgram, TwentyInstancesOnOneStoreKeepTheNewUnlock) {
             } else {
                 args.insert(args.end(), {at("flushes.txt").string(), "--seconds", "101"});
             }
-            const pid_t pid = fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                const int null = open("/dev/null", O_RDWR);
-                dup2(null, 0);
-                dup2(null, 1);
-                dup2(null, 2);
-                setenv("SDL_AUDIODRIVER", "dummy", 1);
-                setenv("SDL_VIDEODRIVER", "dummy", 1);
-                std::vector<char*> argv;
-                for (std::string& a : args) argv.push_back(a.data());
-                argv.push_back(nullptr);
-                execv(argv[0], argv.data());
-                _exit(127);
-            }
-            children.push_back(pid);
+            const fs::path output = at("instance-" + std::to_string(i));
+            fs::create_directories(output);
+            children.push_back({bbtest::startProgram(args, output), output});
         }
-        for (pid_t pid : children) {
-            int status = 0;
-            ASSERT_EQ(waitpid(pid, &status, 0), pid);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        for (const auto& [pid, output] : children) {
+            const Result r = bbtest::waitProgram(pid, output);
+            EXPECT_EQ(r.code, 0) << r.err;
         }
         std::map<std::string, eng::Settings::Value> values;
         std::string error;
