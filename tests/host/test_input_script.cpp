@@ -291,7 +291,7 @@ TEST(CommandLine, TinyNumbersAreZeroAndEndpointsNeedOnlyASchemeAndAHost) {
         {{"--analytics-endpoint="}, -1, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[1] ? c.args[1] : c.args[0]);
+        SCOPED_TRACE(c.args.back());
         Options o;
         ASSERT_EQ(parse(c.args, o), "");
         EXPECT_EQ(o.seconds, c.seconds);
