@@ -130,10 +130,14 @@ bool trimToContent(const DrawQuad& q, const float* content, float* px, float* uv
     return true;
 }
 
-// A quad's corners against the output: where it has corners far beyond it
-// (a picture stretched to billions of pixels), a rasteriser's integer
-// arithmetic overflows and a copy asks for a surface of the whole size.
-enum class Reach { Inside, Outside, Beyond, NotANumber };
+// A quad's corners against the output. Far beyond it (a picture stretched
+// to billions of pixels) a rasteriser's integer arithmetic overflows; a
+// software copy reaching over the output's edge asks for a surface of its
+// whole size, so a big one is cut to the output first.
+enum class Reach { Inside, Outside, Big, Far, NotANumber };
+
+// Pixels beyond the output where a rasteriser's arithmetic is still sure.
+constexpr float kFarBeyond = 1 << 20;
 
 Reach reachOf(const float* px, float w, float h) {
     float x0 = px[0], x1 = px[0], y0 = px[1], y1 = px[1];
@@ -144,12 +148,12 @@ Reach reachOf(const float* px, float w, float h) {
         y0 = std::min(y0, px[2 * i + 1]);
         y1 = std::max(y1, px[2 * i + 1]);
     }
+    auto within = [&](float band) { return x0 >= -band && x1 <= w + band && y0 >= -band && y1 <= h + band; };
     // A band of the output's own size around it is drawn as it is, so
     // every ordinary frame stays exactly as it was.
-    const float band = std::max(w, h);
-    if (x0 >= -band && x1 <= w + band && y0 >= -band && y1 <= h + band) return Reach::Inside;
+    if (within(std::max(w, h))) return Reach::Inside;
     if (x1 <= 0 || x0 >= w || y1 <= 0 || y0 >= h) return Reach::Outside;
-    return Reach::Beyond;
+    return within(kFarBeyond) ? Reach::Big : Reach::Far;
 }
 
 // A quad whose edges run along the output's (upright or a quarter turn) cut
@@ -451,16 +455,18 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
                 saidNotANumber_ = true;
                 continue;
             }
-            if (!saidCut_)
+            if (reach == Reach::Far && !saidCut_) {
                 log("renderer: a picture reaching far beyond the %d x %d output is drawn cut to it", ow, oh);
-            saidCut_ = true;
-            // The software renderer copies these by whole texels; others
-            // are cut as polygons once their picture is known (drawCut).
+                saidCut_ = true;
+            }
+            // The software renderer copies these by whole texels. Others
+            // that reach far are cut as polygons once their picture is
+            // known (drawCut); big ones are drawn as they are.
             const bool texels = software_ && q.texture;
             const DrawQuad before = q;
             if (!cutAlongEdges(q, px, outW, outH, texels ? q.texture->width() : 0, texels ? q.texture->height() : 0)) {
                 q = before;
-                cut = true;
+                cut = reach == Reach::Far;
             }
         }
         Handle* h = nullptr;

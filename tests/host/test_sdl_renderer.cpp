@@ -396,7 +396,10 @@ TEST_F(SdlRendererTest, QuadsReachingFarBeyondTheOutputAreCutToIt) {
         {"upright, 1e9 each way", around(1e9f, false), true, red, green, blue, white, 1},
         {"upright, 3.7e8 up only", {{{0, 0, 0, 1}, {1024, 0, 1, 1}, {1024, 3.7e8f, 1, 0}, {0, 3.7e8f, 0, 0}}}, true,
          blue, white, blue, white, 1},
-        {"a quarter turn, 2000 each way", around(2000, true), true, blue, red, white, green, 1},
+        // Big, not far: cut silently where the software copy needs it, else as it is.
+        {"a quarter turn, 2000 each way", around(2000, true), true, blue, red, white, green, 0},
+        {"an eighth of a turn, 2000 each way", {{{512, 384 - 2800, 0, 1}, {512 + 2800, 384, 1, 1}, {512, 384 + 2800, 1, 0},
+                                                 {512 - 2800, 384, 0, 0}}}, true, any, any, any, any, 0},
         {"a quarter turn, 1e9 each way", around(1e9f, true), true, blue, red, white, green, 1},
         // Cut as a polygon (the software renderer's own triangles are not
         // exact): it covers the output.
