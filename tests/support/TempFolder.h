@@ -9,6 +9,22 @@
 
 namespace bbtest {
 
+// A built asset put into a folder of a test's own making: a hard link where
+// the file system allows one, else a copy. Not a symbolic link: the game
+// refuses links that lead out of its asset folder.
+inline void placeAsset(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    // A folder (the languages' lang/, fonts/) is made anew, its files placed one by one.
+    if (std::filesystem::is_directory(from, ec)) {
+        std::filesystem::create_directories(to, ec);
+        for (const auto& entry : std::filesystem::directory_iterator(from, ec))
+            placeAsset(entry.path(), to / entry.path().filename());
+        return;
+    }
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec) std::filesystem::copy_file(from, to, ec);
+}
+
 class TempFolder {
 public:
     explicit TempFolder(const std::string& tag = "tmp")
