@@ -1,5 +1,4 @@
 #!/usr/bin/env python3
-# SPDX-License-Identifier: MIT
 # The package's copyright file in Debian's machine-readable format: ours
 # (copyright.in), with a Files paragraph for each bundled font whose
 # copyright and licence come from the font package's own copyright file.
