@@ -161,3 +161,15 @@ TEST(DebianPackage, BuildsWithItsDependenciesAndPassesLintian) {
     GTEST_SKIP() << "packages are made from the release build";
 #endif
 }
+
+// The manual page explains the controls, the files and the exit codes, not
+// only the options.
+TEST(InstalledGame, ManualPageHasTheControlsFilesAndExitCodes) {
+    bbtest::TempFolder tmp("man");
+    ProgramResult page = runIn(tmp, {"gzip", "-dc", BB_BINARY_DIR "/packaging/brightbeaker.6.gz"});
+    if (page.code != 0) GTEST_SKIP() << "no manual page made (help2man missing)";
+    for (const char* part : {".SH CONTROLS", ".SH FILES", ".SH \"EXIT STATUS\"", "F11", "Ctrl+Q", "Escape",
+                             "window\\-state", "settings.plist", "\\-\\-host\\-keys"})
+        EXPECT_NE(page.out.find(part), std::string::npos) << part;
+    EXPECT_EQ(page.out.find("this text"), std::string::npos) << "an option explained as 'this text'";
+}
