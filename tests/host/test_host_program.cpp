@@ -550,10 +550,7 @@ TEST_F(WindowOnADesktop, SizeAndFullScreenAreKeptForTheNextRun) {
     writeFile(dir_ / "config/bright-beaker-playroom/window-state", "size 99999x1\n");
     Result broken = runWithProbe({"--demo"}, "key:ctrl+q", report);
     ASSERT_EQ(broken.code, 0) << broken.err;
-    EXPECT_EQ(countLines(broken.err.substr(0, broken.err.find("first frame"))) -
-                  (broken.err.find("audio:") != std::string::npos),
-              1)
-        << broken.err;
+    EXPECT_EQ(traceLinesContaining(broken.err, "brightbeaker:").size(), 1u) << broken.err;
     EXPECT_NE(broken.err.find("window-state: line 1 is not 'size WxH' or 'fullscreen yes|no'"), std::string::npos)
         << broken.err;
     EXPECT_NE(report.find("size 1024x768\n"), std::string::npos) << report;

@@ -16,6 +16,10 @@
 
 namespace {
 
+// SDL makes its window again for its renderer, so the one found may be gone
+// by the next request: the request fails, the probe looks again.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
 Window findGameWindow(Display* d) {
     Window root = DefaultRootWindow(d), parent, *children = nullptr;
     unsigned n = 0;
@@ -57,10 +61,10 @@ void key(Display* d, Window w, KeySym sym, bool press, unsigned state) {
 int main(int argc, char** argv) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
-    // SDL may make the window again for its renderer: wait until one has
-    // been shown for a while.
+    XSetErrorHandler(ignoreErrors);
+    // Wait until one window has been shown for a second: the one that stays.
     Window w = 0;
-    for (int tries = 0, same = 0; tries < 200 && same < 6; ++tries) {
+    for (int tries = 0, same = 0; tries < 300 && same < 20; ++tries) {
         const Window now = findGameWindow(d);
         same = now && now == w ? same + 1 : 0;
         w = now;
@@ -90,6 +94,7 @@ int main(int argc, char** argv) {
     printSize(d, w);
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (Window now = findGameWindow(d)) w = now;
         unsigned width, height;
         if (sscanf(a.c_str(), "resize:%ux%u", &width, &height) == 2) {
             XResizeWindow(d, w, width, height);
