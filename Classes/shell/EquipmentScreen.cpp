@@ -50,18 +50,18 @@ const Place& placeOf(int phase, int index) {
 
 std::vector<const char*> EquipmentScreen::equipmentNames(int phase) {
     switch (phase) {
-        case 1: return {"Balloon", "Bowl", "Cutter", "Plastic Bottle", "Water", "Food Color Bottle"};
-        case 3: return {"Cutter", "Bottle", "Rubber Band", "Soap Solution", "Towel"};
+        case 1: return {"Balloon", "Bowl", "Cutter", "Plastic Bottle", "Water", "Food Coloring"};
+        case 3: return {"Cutter", "Bottle", "Rubber Band", "Liquid Soap", "Fabric"};
         case 5: return {"Bowl With Water", "Compass", "Cork", "Magnet", "Needle"};
         case 6: return {"Glue", "Magnet", "Paper", "Pin", "Thread", "Wooden Stand"};
         case 7:
-            return {"Air Blower", "Balloon", "Bottle Cap", "Drill Machine", "Bottle",
+            return {"Air Pump", "Balloon", "Lid", "Drill", "Bottle",
                     "Screwdriver", "Straw", "Tape", "Water Jug"};
-        case 8: return {"Bowl", "Clay Boat", "Clay Lump", "Plucker", "Water"};
+        case 8: return {"Bowl", "Clay Boat", "Clay Lump", "Tongs", "Water"};
         case 9: return {"Cardboard", "Cutter", "Piece of Mesh", "Plastic Bottle", "Rubber Band", "Water Jug"};
-        case 10: return {"Active Dry Yeast", "Cap With Hole", "Hydrogen Peroxide", "Jar", "Lighter", "Pasta"};
-        case 11: return {"Candy Stick", "Fan", "Glue", "Paper Sheet", "Pin", "Scissors"};
-        case 12: return {"Bottle Cap", "Dropper", "Bottle", "Water Bowl"};
+        case 10: return {"Dry Yeast", "Cap With Hole", "Hydrogen Peroxide", "Jar", "Lighter", "Pasta"};
+        case 11: return {"Wooden Stick", "Table Fan", "Glue", "Paper", "Pin", "Scissors"};
+        case 12: return {"Lid", "Dropper", "Bottle", "Water Bowl"};
         default: return {};
     }
 }

@@ -70,6 +70,35 @@ SPOKEN = {
     "you'll observe that it sinks .mp3": "look, it sinks!",
     "exp10_thus we made a hibride rocket engine with a pasta and hydrogen peroxide .mp3":
         "we made a rocket engine with pasta and peroxide!",
+    # the flame is a grown-up's job
+    "exp10_with the help of a gas lighter ignite the pasta .mp3": "now ask a grown-up to light the pasta",
+    # what the names say, put the way a child is spoken to; the tools are
+    # called what the equipment screen calls them
+    "Exp_1_add few drops of yellow food color .mp3": "add a few drops of yellow food coloring",
+    "exp2 take some food color .mp3": "take some food coloring",
+    "Exp_5_take a piece of magnet .mp3": "take a magnet",
+    "Exp_5_you'll observe that the needle turns in to north direction .mp3":
+        "you'll observe that the needle turns to the north",
+    "exp_6_apply some glue on a kite .mp3": "put some glue on the kite",
+    "exp_6_cling the magnet to the iron rod .mp3": "stick the magnet to the iron rod",
+    "exp_6_take a clip attached with the thread .mp3": "take a clip tied to the thread",
+    "exp_6_take it near to the magnt .mp3": "take it near the magnet",
+    "with the help of the cutter cut it into shape of a kite.mp3": "with the cutter, cut it into the shape of a kite",
+    "Exp_7_take a drilling machine .mp3": "take a drill",
+    "Exp_7_with the help of a drilling machine make a hole in thew lower end of the bottle .mp3":
+        "with the drill, make a hole near the bottom of the bottle",
+    "Exp_7_take a lid of the bottle .mp3": "take the lid of the bottle",
+    "take some clay lump .mp3": "take a clay lump",
+    "now put some clay lump in the water .mp3": "now put the clay lump in the water",
+    "with the help of tongs bring the clay lumps out .mp3": "with the tongs, bring the clay lump out",
+    "exp_9_now pour water in the bottle from the mesh .mp3": "now pour water into the bottle through the mesh",
+    "exp_9_you'll observe that the water does not come out from the mesh.mp3":
+        "you'll observe that the water does not come out of the mesh",
+    "exp10_take a pasta .mp3": "take some pasta",
+    "exp11_take a scissor .mp3": "take the scissors",
+    "now cut the 4 corners with the help of a scissor .mp3": "now cut the 4 corners with the scissors",
+    "now take a wooden candy stick .mp3": "now take a wooden stick",
+    "now bring the paper fan nea the table fan .mp3": "now bring the paper wheel near the table fan",
 }
 
 # Misspellings in clip names: the file keeps its name, the child hears the word.
@@ -77,6 +106,9 @@ SPOKEN_WORDS = {
     "thew": "the", "botle": "bottle", "magnt": "magnet", "nea": "near",
     "plave": "place", "severel": "several", "hibride": "hybrid", "tak": "take",
     "niddle": "needle", "sometime": "some time",
+    # words split in two, or run together
+    "in to": "into", "up side": "upside", "card board": "cardboard", "up right": "upright",
+    "screw driver": "screwdriver",
 }
 
 PREFIX = re.compile(r"^s?ex?p_?\d+[_ ]", re.IGNORECASE)
