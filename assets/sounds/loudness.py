@@ -94,6 +94,47 @@ def integrated(x, rate):
     return lufs(sum(kept) / len(kept))
 
 
+def _block_loudness(x, rate):
+    """LUFS of each 400 ms block, one every 100 ms."""
+    y = k_weighted(x, rate)
+    block, hop = int(round(0.4 * rate)), int(round(0.1 * rate))
+    prefix = [0.0]
+    for v in y:
+        prefix.append(prefix[-1] + v * v)
+    out = []
+    for i in range(0, max(1, len(y) - block + 1), hop):
+        p = (prefix[min(i + block, len(y))] - prefix[i]) / block
+        out.append(-0.691 + 10 * math.log10(p) if p > 0 else float("-inf"))
+    return out, hop
+
+
+def evened(x, rate, most=3.0):
+    """X with no 400 ms window more than MOST LU above its integrated
+    loudness: a stressed word of a recorded voice can stand 6 LU above the
+    rest, and then anything under it makes the mix jump. The loud stretches
+    are turned down, with gain ramps over 100 ms steps."""
+    for _ in range(3):
+        level = integrated(x, rate)
+        if level == float("-inf"):
+            return x
+        blocks, hop = _block_loudness(x, rate)
+        excess = [max(0.0, b - level - most) for b in blocks]
+        if max(excess, default=0.0) <= 0.2:
+            break
+        # each 100 ms step is turned down as much as the loudest window over it needs
+        steps = (len(x) + hop - 1) // hop
+        cut = [max(excess[max(0, j - 3):j + 1], default=0.0) for j in range(steps)]
+        out = []
+        for n, v in enumerate(x):
+            pos = n / hop - 0.5
+            j = min(max(int(math.floor(pos)), 0), steps - 1)
+            k = min(j + 1, steps - 1)
+            f = min(max(pos - j, 0.0), 1.0)
+            out.append(v * 10 ** (-(cut[j] * (1 - f) + cut[k] * f) / 20))
+        x = out
+    return x
+
+
 def target_of(name, kind):
     """The loudness a sound of manifest KIND ("narration", "effect ...",
     "music ...") named NAME is made at."""

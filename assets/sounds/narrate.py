@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Speaks one narration clip with espeak-ng and encodes it to MP3 with lame.
+"""Speaks one narration clip and encodes it to MP3 with lame.
 
-    narrate.py NAME OUT_DIR WAV_DIR TEXTS_TSV [--espeak PATH] [--lame PATH]
+    narrate.py NAME OUT_DIR WAV_DIR TEXTS_TSV [--festival PATH | --espeak PATH] [--lame PATH]
 
-NAME is the clip's file name; it also says what the clip speaks: the
-experiment prefix ("Exp_1_", "exp2 ", ...) and the ending are dropped and the
-rest is read aloud. "Instruction%d.mp3" and "ConclusionSound%d.mp3" speak the
-English panel texts instead, at a speed chosen so the clip fits the time the
-panel stays on screen. Step clips are read at about 130 words a minute, the
-pace a five-year-old follows. Every clip is brought to the voice's loudness.
+The voice is Festival's HTS voice cmu_us_slt_arctic_hts, made from the
+recordings of a real speaker, through its text2wave (--festival), a little
+higher than its own pitch; or, where Festival is missing, espeak-ng's en-us+f3
+(--espeak). NAME is the clip's file name; it also says what the clip speaks:
+the experiment prefix ("Exp_1_", "exp2 ", ...) and the ending are dropped and
+the rest is read aloud. "Instruction%d.mp3" and "ConclusionSound%d.mp3" speak
+the English panel texts instead, at a speed chosen so the clip fits the time
+the panel stays on screen. Step clips are read at about 130 words a minute,
+the pace a five-year-old follows. Every clip is brought to the voice's
+loudness.
 """
 import argparse
 import os
@@ -19,9 +23,6 @@ import wave
 
 import loudness
 
-VOICE = "en-us+f3"
-BASE_SPEED = 140          # espeak-ng speed the fitting starts from (not words a minute)
-SLOWEST, FASTEST = 80, 190   # espeak-ng's own limits are 80..450
 
 # Seconds the instruction panel stays, and how long the conclusion narration
 # runs before the menu music replaces it; keyed by experiment number.
@@ -144,14 +145,67 @@ def wav_seconds(path):
         return w.getnframes() / float(w.getframerate())
 
 
-def speak(espeak, text, speed, wav, gap=0):
-    """GAP: extra pause between words, in 10 ms units."""
-    subprocess.run([espeak, "-v", VOICE, "-s", str(int(round(speed))), "-g", str(int(gap)), "-w", wav, text],
-                   check=True, stdout=subprocess.DEVNULL)
-    return wav_seconds(wav)
+class Espeak:
+    """espeak-ng: speed in its own units (not words a minute), pauses
+    between words in 10 ms steps."""
+    name = "espeak-ng en-us+f3"
+    base, slowest, fastest = 140, 80, 190   # its own limits are 80..450
+    pauses = True
+
+    def __init__(self, program):
+        self.program = program
+
+    def speak(self, text, speed, wav, gap=0):
+        subprocess.run([self.program, "-v", "en-us+f3", "-s", str(int(round(speed))), "-g", str(int(gap)),
+                        "-w", wav, text], check=True, stdout=subprocess.DEVNULL)
+        return wav_seconds(wav)
 
 
-def fit(espeak, text, wav, aim, low, high, what):
+class Festival:
+    """Festival's HTS voice: speed as the engine's rate (1 is its own,
+    quick, pace). The pitch is lifted by reading the clip a semitone fast,
+    which also shortens it; the fitting measures the result."""
+    name = "Festival cmu_us_slt_arctic_hts"
+    base, slowest, fastest = 0.7, 0.45, 1.2
+    pauses = False
+    LIFT = 2 ** (1 / 12.0)
+
+    def __init__(self, program):
+        self.program = program
+
+    def speak(self, text, speed, wav, gap=0):
+        with open(wav + ".txt", "w", encoding="utf-8") as f:
+            f.write(text + "\n")
+        if os.path.exists(wav):
+            os.remove(wav)
+        subprocess.run([self.program, "-eval", "(voice_cmu_us_slt_arctic_hts)",
+                        "-eval", "(set! hts_engine_params (append hts_engine_params '((\"-r\" %.3f))))" % speed,
+                        wav + ".txt", "-o", wav], check=True, stdout=subprocess.DEVNULL)
+        os.remove(wav + ".txt")
+        # a missing voice is no exit code, only no sound
+        if not os.path.exists(wav):
+            sys.exit("%s made no sound of %r: is festvox-us-slt-hts installed?" % (self.program, text))
+        x, rate = loudness.read_wav(wav)
+        loudness.write_wav(wav, lifted(x, self.LIFT), rate)
+        return wav_seconds(wav)
+
+
+def lifted(x, factor):
+    """X read FACTOR times as fast, at the same rate: pitch and pace up
+    together. Linear interpolation: a semitone's step lies far under the
+    voice's highest tones."""
+    out = []
+    n = len(x)
+    t = 0.0
+    while t < n - 1:
+        i = int(t)
+        f = t - i
+        out.append(x[i] * (1 - f) + x[i + 1] * f)
+        t += factor
+    return out
+
+
+def fit(voice, text, wav, aim, low, high, what):
     """Speaks TEXT so that it lasts about AIM seconds, between LOW and HIGH.
 
     Speech time is close to inversely proportional to the speed, so each pass
@@ -159,22 +213,22 @@ def fit(espeak, text, wav, aim, low, high, what):
     per cent. Where the slowest speed is still too quick (long sentences:
     espeak-ng's speed is not words a minute), pauses between words make up
     the rest."""
-    speed, gap = BASE_SPEED, 0
-    seconds = speak(espeak, text, speed, wav)
+    speed, gap = voice.base, 0
+    seconds = voice.speak(text, speed, wav)
     for _ in range(4):
         if abs(seconds - aim) <= 0.03 * aim:
             break
-        speed = min(FASTEST, max(SLOWEST, speed * seconds / aim))
-        seconds = speak(espeak, text, speed, wav)
+        speed = min(voice.fastest, max(voice.slowest, speed * seconds / aim))
+        seconds = voice.speak(text, speed, wav)
     gaps = max(1, len(text.split()) - 1)
     for _ in range(3):
-        if seconds >= 0.97 * aim or speed > SLOWEST:
+        if not voice.pauses or seconds >= 0.97 * aim or speed > voice.slowest:
             break
         gap += max(1, int(round((aim - seconds) / gaps / 0.01)))
-        seconds = speak(espeak, text, speed, wav, gap)
+        seconds = voice.speak(text, speed, wav, gap)
     if not low <= seconds <= high:
-        sys.exit("%s: %.2f s at speed %d, wanted %.2f..%.2f s: change the text length in "
-                 "assets/data/texts.tsv" % (what, seconds, speed, low, high))
+        sys.exit("%s: %.2f s at speed %g with %s, wanted %.2f..%.2f s: change the text length in "
+                 "assets/data/texts.tsv" % (what, seconds, speed, voice.name, low, high))
     return seconds
 
 
@@ -184,11 +238,13 @@ def main():
     ap.add_argument("out_dir")
     ap.add_argument("wav_dir")
     ap.add_argument("texts")
+    ap.add_argument("--festival", help="Festival's text2wave")
     ap.add_argument("--espeak", default="espeak-ng")
     ap.add_argument("--lame", default="lame")
     args = ap.parse_args()
 
     name = args.name
+    voice = Festival(args.festival) if args.festival else Espeak(args.espeak)
     os.makedirs(args.wav_dir, exist_ok=True)
     os.makedirs(args.out_dir, exist_ok=True)
     wav = os.path.join(args.wav_dir, name[:-4] + ".wav")
@@ -205,11 +261,11 @@ def main():
         minute = 60.0 * len(texts[key].split())
         if instruction:
             t = INSTRUCTION_TIME[number]
-            fit(args.espeak, texts[key], wav, min(minute / STEP_PACE, INSTRUCTION_AIM * t),
+            fit(voice, texts[key], wav, min(minute / STEP_PACE, INSTRUCTION_AIM * t),
                 minute / TEXT_FASTEST, INSTRUCTION_MAX * t, name)
         else:
             t = CONCLUSION_TIME[number]
-            fit(args.espeak, texts[key], wav, min(minute / STEP_PACE, CONCLUSION_AIM * t),
+            fit(voice, texts[key], wav, min(minute / STEP_PACE, CONCLUSION_AIM * t),
                 minute / TEXT_FASTEST, CONCLUSION_MAX * t, name)
     else:
         text = words_of(name)
@@ -219,9 +275,10 @@ def main():
         limit = MUST_END_WITHIN.get(name)
         if limit:
             high = min(high, INSTRUCTION_MAX * limit)
-        fit(args.espeak, text, wav, min(minute / pace, high), low, high, name)
+        fit(voice, text, wav, min(minute / pace, high), low, high, name)
 
     x, rate = loudness.read_wav(wav)
+    x = loudness.evened(x, rate)
     loudness.encode(x, rate, loudness.VOICE, os.path.join(args.out_dir, name), args.lame, wav[:-4] + ".level")
 
 

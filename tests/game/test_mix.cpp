@@ -47,6 +47,15 @@ double voiceLevel(const TempFolder& folder) {
     return wav.frames() ? integratedLoudness(wav.channel(0), wav.rate) : 0;
 }
 
+// The clips started in the two seconds before `t` and the window after it.
+std::string soundingAt(const Driver& d, double t) {
+    std::string out;
+    for (const Driver::Timed& e : d.timedEvents())
+        if (e.event.event == "effect-play" && e.time > t - 2 && e.time < t + 0.4)
+            out += "\n  " + std::to_string(e.time) + " s " + e.event.str("file");
+    return out;
+}
+
 struct Level {
     int level;
     void (*play)(Driver&, const Look&);
@@ -81,9 +90,11 @@ TEST(Mix, EveryPlaythroughStaysUnderFullScaleAndNearTheVoice) {
 
         int peak = 0;
         for (int16_t s : wav.samples) peak = std::max(peak, std::abs(int(s)));
-        const double loudest = loudestWindow(wav.channel(0), wav.rate);
+        const Window window = loudestWindow(wav.channel(0), wav.rate);
+        const double loudest = window.lufs;
         EXPECT_LT(peak, 32767) << "a sample at full scale";
-        EXPECT_LE(loudest, voice + 6) << "the loudest 400 ms, against the voice at " << voice << " LUFS";
+        EXPECT_LE(loudest, voice + 6) << "the loudest 400 ms, at " << window.seconds << " s, against the voice at "
+                                      << voice << " LUFS; sounding then:" << soundingAt(d, window.seconds);
         RecordProperty("exp" + std::to_string(experiment),
                        std::to_string(20 * std::log10(std::max(peak, 1) / 32768.0)) + " dBFS peak, loudest " +
                            std::to_string(loudest - voice) + " LU over the voice");

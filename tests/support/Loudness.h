@@ -63,10 +63,15 @@ inline double integratedLoudness(const std::vector<float>& x, double rate) {
     return lufsOfPower(gatedMean(lufsOfPower(gatedMean(-70)) - 10));
 }
 
-// The loudest 400 ms window, LUFS.
-inline double loudestWindow(const std::vector<float>& x, double rate) {
+// The loudest 400 ms window: its loudness, LUFS, and where it starts.
+struct Window {
+    double lufs, seconds;
+};
+inline Window loudestWindow(const std::vector<float>& x, double rate) {
     const std::vector<double> powers = blockPowers(x, rate);
-    return lufsOfPower(powers.empty() ? 0 : *std::max_element(powers.begin(), powers.end()));
+    if (powers.empty()) return {-HUGE_VAL, 0};
+    const auto top = std::max_element(powers.begin(), powers.end());
+    return {lufsOfPower(*top), 0.1 * double(top - powers.begin())};
 }
 
 // The highest level between and at the samples, dBTP: each sample and three
