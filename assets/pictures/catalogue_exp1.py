@@ -48,7 +48,7 @@ def longer_bottle_bottom():
     """The lower half, BOTTLE_EXTRA_PX longer at its foot: a taller bottle
     cut the same distance under its neck, centred as the plain one is."""
     extra = BOTTLE_EXTRA_PX / BOTTLE_SCALE
-    longer = I.bottle(BOTTLE_W, BOTTLE_H + extra, cut=CUT + extra, part="bottom", cap="#2fae4e")
+    longer = I.bottle(BOTTLE_W, BOTTLE_H + extra, cut=CUT + extra, part="bottom", cap="#2fae4e", foot=extra)
     return Icon(BOTTLE_W, BOTTLE_H + 2 * extra, g(longer.body, "translate(0 %g)" % extra))
 
 
