@@ -534,8 +534,10 @@ def pasta(w=120, h=40, n=3):
 
 
 def candy_stick(w=20, h=130):
-    b = [rect(w * 0.3, 4, w * 0.4, h - 8, "#e7c28a", rx=3, stroke="#b98b3e", sw=2.5),
-         line(w * 0.45, 10, w * 0.45, h - 12, "#fff2d6", 1.5)]
+    """A wooden stick as thick as its box allows: a thin line reads as a
+    crack in the table, not a stick."""
+    b = [rect(w * 0.12, 4, w * 0.76, h - 8, "#e7c28a", rx=w * 0.3, stroke="#b98b3e", sw=2.5),
+         line(w * 0.38, 10, w * 0.38, h - 12, "#fff2d6", 2)]
     return Icon(w, h, "".join(b))
 
 
