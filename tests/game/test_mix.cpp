@@ -18,7 +18,7 @@
 #include "support/TempFolder.h"
 #include "support/WavFile.h"
 
-#include "shell/LevelScreen.h"
+#include "experiments/LevelTable.h"
 
 using namespace bbtest;
 
@@ -71,7 +71,7 @@ TEST(Mix, EveryPlaythroughStaysUnderFullScaleAndNearTheVoice) {
     const double voice = voiceLevel(folder);
     ASSERT_GT(voice, -30) << "the voice itself is heard";
     for (const Level& l : kLevels) {
-        const int experiment = LevelScreen::experimentOfLevel(l.level);
+        const int experiment = LevelTable::onPage(l.level)->experiment;
         SCOPED_TRACE("Experiment " + std::to_string(experiment));
         Driver::Options options;
         options.settingsFile = (folder / ("settings" + std::to_string(l.level) + ".plist")).string();
