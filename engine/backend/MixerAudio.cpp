@@ -130,6 +130,17 @@ private:
 class MixerAudioDevice : public AudioDevice {
 public:
     explicit MixerAudioDevice(const MixerLibrary& mix) : mix_(mix), slots_(kChannels), chunks_(mix) {
+        // The device may have given other channels or another rate than
+        // asked; floats it is asked for and converted to, so they stay.
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        mix_.QuerySpec(&rate, &format, &channels);
+        if (format != AUDIO_F32SYS || channels < 1) {
+            log("audio: the mixer opened with format %#x, %d channels: no limiter", format, channels);
+            return;
+        }
+        limiter_ = Limiter(rate);
+        limiter_.channels = channels;
         mix_.SetPostMix(&MixerAudioDevice::limit, &limiter_);
     }
 
@@ -254,9 +265,15 @@ private:
     }
 
     // On the sound thread, after every channel and the music are summed.
-    static void limit(void* limiter, Uint8* stream, int bytes) {
-        static_cast<SoftLimiter*>(limiter)->process(reinterpret_cast<float*>(stream),
-                                                    static_cast<size_t>(bytes) / (sizeof(float) * 2), 2);
+    struct Limiter : SoftLimiter {
+        using SoftLimiter::SoftLimiter;
+        int channels = 2;
+    };
+    static void limit(void* data, Uint8* stream, int bytes) {
+        auto* limiter = static_cast<Limiter*>(data);
+        limiter->process(reinterpret_cast<float*>(stream),
+                         static_cast<size_t>(bytes) / (sizeof(float) * static_cast<size_t>(limiter->channels)),
+                         limiter->channels);
     }
 
     const MixerLibrary& mix_;
@@ -269,7 +286,7 @@ private:
     SDL_RWops* musicSource_ = nullptr;
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool paused_ = false;
-    SoftLimiter limiter_{44100};
+    Limiter limiter_{44100};
 };
 
 bool openMixer(const MixerLibrary& mix) {
