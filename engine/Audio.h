@@ -29,6 +29,9 @@ public:
     // Whether the effect with this id is still sounding (false on devices
     // that play nothing).
     virtual bool isEffectPlaying(unsigned id) const { (void)id; return false; }
+    // Completes what the device writes (the mix file); false, after its log
+    // line, when that could not be done. Devices that write nothing: true.
+    virtual bool finish() { return true; }
 };
 
 // The silent device: decodes nothing, keeps nothing.

@@ -310,6 +310,7 @@ public:
         closeMixer(mix_);
     }
     bool ok() const { return file_.ok(); }
+    bool finish() override { return file_.finish(clock_()); }
 
     bool playMusic(const std::string& path, bool loop) override {
         Mix_Chunk* chunk = chunks_.load(path);
