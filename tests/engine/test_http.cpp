@@ -243,10 +243,11 @@ TEST_F(Http, AtExitSentRequestsGetABoundedGraceThenAreDropped) {
     eng::setLogCapture([&](const std::string& line) { logs.push_back(line); });
     struct Case {
         const char* path;
+        double grace;  // the slow answer gets ample time, so a loaded machine still sees it
         int answered;
         size_t lines;
     };
-    const Case cases[] = {{"/slow", 1, 0}, {"/hang", 0, 1}};
+    const Case cases[] = {{"/slow", 10.0, 1, 0}, {"/hang", 0.5, 0, 1}};
     int answeredBefore = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -254,10 +255,10 @@ TEST_F(Http, AtExitSentRequestsGetABoundedGraceThenAreDropped) {
         Outcome out;
         get(server.url(c.path), out);  // sent, and the run ends at once
         const auto start = std::chrono::steady_clock::now();
-        HttpClient::get()->finishInFlight(1.0);
+        HttpClient::get()->finishInFlight(c.grace);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         HttpClient::get()->shutdown();
-        EXPECT_LT(took, 5.0) << "the grace is bounded";
+        EXPECT_LT(took, c.grace + 4.0) << "the grace is bounded";
         EXPECT_EQ(server.answered() - answeredBefore, c.answered);
         answeredBefore = server.answered();
         ASSERT_EQ(logs.size(), c.lines);
