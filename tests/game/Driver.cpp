@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,7 +167,21 @@ void Driver::show(Scene* scene) {
 
 void Driver::step(int frames) { rt_.step(frames); }
 
-void Driver::advance(double seconds) { rt_.advance(seconds); }
+void Driver::advance(double seconds) {
+    if (!duringWaits) {
+        rt_.advance(seconds);
+        return;
+    }
+    // The runtime's own count of frames, one at a time.
+    if (seconds <= 0) return;
+    const int frames = static_cast<int>(std::ceil(seconds / rt_.dt() - 1e-9));
+    // A copy: the hook may clear itself.
+    const std::function<void()> hook = duringWaits;
+    for (int k = 0; k < frames; ++k) {
+        rt_.step();
+        hook();
+    }
+}
 
 void Driver::press(const Vec2& p, int id) {
     record("down", p, id);

@@ -61,6 +61,9 @@ public:
     // Time.
     void step(int frames = 1);
     void advance(double seconds);
+    // Run after every frame of an advance when set: what happens around a
+    // player while it waits (the tap storm of TapStorm in Monkey.h).
+    std::function<void()> duringWaits;
     double time() const { return rt_.time(); }
 
     // Input in design coordinates; each is delivered in the next frame and

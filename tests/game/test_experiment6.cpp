@@ -107,6 +107,8 @@ public:
     void waitForVoice(double most = 10) {
         for (double t = 0; t < most && !(e()->touchOpen && e()->isTouchEnabled()); t += 0.1) d.advance(0.1);
         ASSERT_TRUE(e()->touchOpen && e()->isTouchEnabled()) << "touch never came back at step " << e()->stepCounter;
+        // The tool armed with the voice turns upright in the frame's actions, after its input.
+        d.step();
     }
 
     // A panel tool to its table sprite; step 0 takes the tool 30 above the
