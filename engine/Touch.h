@@ -73,6 +73,16 @@ public:
     bool hasTouchesDown() const;
     // Where touch `id` last was; false when it is not down.
     bool locationOf(int id, Vec2& out) const;
+    // A layer switches its touch off while fingers are down. Unless it does
+    // so in its own delivery (it then cleared its own state there), the
+    // touches it was getting end for it through touchesCutOff when the next
+    // frame's input comes, if it is still off then (an off and on again in
+    // one callback is no cut), and it hears nothing more of them even when
+    // switched on again.
+    void cutOff(Layer* layer);
+    void deliverCutOffs();
+    // A layer going away: nothing pending is delivered to it.
+    void forget(const Layer* layer);
 
     // While blocked (a scene switch was asked for), the delivery under way
     // stops at once: no further handler of the current event is called.
@@ -82,7 +92,12 @@ public:
 private:
     struct Single { SingleTouchHandler* h; int priority; bool swallows; unsigned long long order; };
     struct Claim { int touchId; SingleTouchHandler* h; unsigned long long order; bool swallows; };
-    struct Down { Touch touch; bool swallowed = false; };
+    struct Down {
+        Touch touch;
+        bool swallowed = false;
+        std::vector<const Layer*> cut;  // layers this touch ended for when they switched off
+    };
+    bool isCut(const Down& d, const Layer* l) const;
     bool isRegistered(const Single& s) const;
     // Drops the claims on touch `id`, telling each claimer it was cancelled.
     void cancelClaims(int id, Touch* touch);
@@ -94,6 +109,8 @@ private:
     std::map<int, Down> down_;  // touches currently down by id (stable addresses)
     unsigned long long counter_ = 0;
     bool blocked_ = false;
+    const Layer* delivering_ = nullptr;  // the set handler being called
+    std::vector<Layer*> pendingCuts_;
 };
 
 }  // namespace eng

@@ -261,6 +261,11 @@ public:
     // The node whose space touches are read in (the layer unless the
     // experiment says otherwise).
     virtual const eng::Node* touchSpace() const { return this; }
+    // A touch the system cancels, or one still down when a timer switches
+    // touch off, ends the gesture as the finger's lift does: what is held
+    // goes back, or the step's touch-end work runs.
+    void touchesCancelled(const eng::TouchSet& touches) override { touchesEnded(touches); }
+    void touchesCutOff(const eng::TouchSet& touches) override { touchesEnded(touches); }
     // Stops every effect, fades (1 s) to the level screen; no progress kept.
     void keyBackClicked() override;
     // New ParticleSetup at z 500 with a local burst at `point` after `delay`.
