@@ -476,9 +476,6 @@ void Experiment7::stageEnded() {
             touchTaken = 0;
             pauseFor(6.0f, 8.0f);
             break;
-        case 28:  // mostly cut off with touch inside the drop: the drop's times stand
-            pauseFor(5.0f, 7.0f);
-            break;
         case 30:  // the lid is on, and again after the tap on the tape
             touchTaken = 0;
             pauseFor(5.0f, 7.0f);
@@ -666,9 +663,11 @@ void Experiment7::holeInTheLid() {
     stepCounter = 26;
 }
 
-// Stage 27 to 28: the straw goes into the hole; the close-up leaves.
+// Stage 27 to 28: the straw goes into the hole; the close-up leaves. Touch
+// goes off inside this move, so its end never comes: nothing is left taken
+// for a later stray tap's end to finish.
 void Experiment7::strawInTheLid() {
-    touchTaken = 1;
+    touchTaken = 0;
     runAction(after(0.1f, SoundAction::create("Exp_7_straw drag.mp3", 0.5f)));
     holeBack->setVisible(false);
     straw->setPosition(designPoint(570, 492));

@@ -502,6 +502,25 @@ TEST_F(Experiment7Test, TheCloseUpLocksTheSettingsUntilTheStrawIsIn) {
     EXPECT_FALSE(e->holeBack->isVisible());
 }
 
+// The straw goes in inside its drag's move, and touch goes off there: that
+// touch's end never comes. A stray tap while the lid waits then does
+// nothing at all (it used to switch touch off for 7 s and say the lid's
+// line again, at every tap), and the lid's drag works at once.
+TEST_F(Experiment7Test, AStrayTapWhileTheLidWaitsDoesNothing) {
+    playUntil(28);
+    ASSERT_TRUE(e->isTouchEnabled());
+    const long lidLine = played("Exp_7_now close the bottle with the lid .mp3");
+    for (const Vec2& stray : {Vec2(531, 499), Vec2(800, 600)}) {
+        d.tap(stray);
+        EXPECT_TRUE(e->isTouchEnabled()) << "tap at " << stray.x << ", " << stray.y;
+    }
+    d.advance(5.5);
+    EXPECT_EQ(played("Exp_7_now close the bottle with the lid .mp3"), lidLine);
+    EXPECT_EQ(e->stepCounter, 28);
+    child->playUntil(30);
+    EXPECT_EQ(e->stepCounter, 30);
+}
+
 // The tap on the tape: the fountain 2 s later; the tap's own touch end asks
 // for `sound` after 5 s and `touchEnable` after 7 s, and the fountain's own
 // request for `touchEnable` (4 s after it, 6 s after the tap) finds it
