@@ -1,6 +1,7 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -14,6 +15,28 @@ void Touch::setTouchInfo(int id, const Vec2& loc, bool begin) {
     } else {
         previous_ = location_;
         location_ = loc;
+    }
+}
+
+Rect FingerChoice::grown(const Rect& box, const Size& least) {
+    const float w = box.size.width, h = box.size.height;
+    if (!(w > 0 && h > 0) || !std::isfinite(box.origin.x) || !std::isfinite(box.origin.y)) return box;
+    const float gw = std::max(w, least.width), gh = std::max(h, least.height);
+    return Rect(box.getMidX() - gw / 2, box.getMidY() - gh / 2, gw, gh);
+}
+
+void FingerChoice::offer(int index, const Rect& box, bool grows) {
+    if (exact_ >= 0) return;
+    if (box.containsPoint(point_)) {
+        exact_ = index;
+        return;
+    }
+    if (!grows || !grown(box, least_).containsPoint(point_)) return;
+    const float dx = point_.x - box.getMidX(), dy = point_.y - box.getMidY();
+    const float distance = dx * dx + dy * dy;
+    if (nearest_ < 0 || distance < nearestDistance_) {
+        nearest_ = index;
+        nearestDistance_ = distance;
     }
 }
 
@@ -82,6 +105,7 @@ void TouchDispatcher::clear() {
     setHandlers_.clear();
     backHandlers_.clear();
     blocked_ = false;
+    leastItem_ = Size();
 }
 
 bool TouchDispatcher::hasTouchesDown() const { return !down_.empty(); }

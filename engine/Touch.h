@@ -30,6 +30,33 @@ private:
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// Which of several things a finger means when small things take touches in
+// an area grown to a least size: the first offered whose own box holds the
+// point (where pictures overlap, the order the tests have always had); else,
+// among those whose box grown about its centre to `least` holds it, the one
+// whose centre is nearest. A box with no area (scaled to 0) or one that is
+// not a number does not grow.
+class FingerChoice {
+public:
+    FingerChoice(const Vec2& point, const Size& least) : point_(point), least_(least) {}
+    // Offers candidate `index` with its box, in the point's space; one that
+    // does not grow (a hidden thing) takes the point in its own box only.
+    void offer(int index, const Rect& box, bool grows = true);
+    // Something shown that takes no touch now (a disabled button): a point
+    // on its own box is no other thing's grown area.
+    void block(const Rect& box) { blocked_ = blocked_ || box.containsPoint(point_); }
+    // The candidate chosen; -1 when none.
+    int chosen() const { return exact_ >= 0 ? exact_ : blocked_ ? -1 : nearest_; }
+    static Rect grown(const Rect& box, const Size& least);
+
+private:
+    Vec2 point_;
+    Size least_;
+    int exact_ = -1, nearest_ = -1;
+    float nearestDistance_ = 0;
+    bool blocked_ = false;
+};
+
 // The set of touches that changed in one phase, in ascending id order.
 using TouchSet = std::vector<Touch*>;
 
@@ -84,6 +111,11 @@ public:
     // A layer going away: nothing pending is delivered to it.
     void forget(const Layer* layer);
 
+    // The least touch area of a menu item, in window units (none by
+    // default: an item takes touches in its own box only).
+    void setLeastItemSize(const Size& s) { leastItem_ = s; }
+    const Size& leastItemSize() const { return leastItem_; }
+
     // While blocked (a scene switch was asked for), the delivery under way
     // stops at once: no further handler of the current event is called.
     void setBlocked(bool b) { blocked_ = b; }
@@ -111,6 +143,7 @@ private:
     bool blocked_ = false;
     const Layer* delivering_ = nullptr;  // the set handler being called
     std::vector<Layer*> pendingCuts_;
+    Size leastItem_;
 };
 
 }  // namespace eng

@@ -314,6 +314,11 @@ public:
 private:
     // The common parts of the rows' loop.
     bool stepMatches(int rowStep) const { return rowStep == kAnyStep || rowStep == stepCounter; }
+    // Whether `box` of `node`, grown to the finger's reach when the node is
+    // shown, holds point p (its further conditions are asked only then).
+    static bool reachHolds(const eng::Node* node, const eng::Rect& box, const eng::Vec2& p) {
+        return (node->isVisible() ? eng::FingerChoice::grown(box, fingerReach()) : box).containsPoint(p);
+    }
     void commonPick(eng::Node* touched, int held, const char* sound, bool hides);
     bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side, float targetSide = 0,
                  const eng::Node* box = nullptr) const;
@@ -347,16 +352,23 @@ eng::Vec2 Where<E>::at(const E& e) const {
 template <class E>
 bool ExperimentBase::pickByRows(E& e, const std::vector<PickRow<E>>& rows) {
     if (heldTool != 0) return false;
+    eng::FingerChoice choice(touchPoint, fingerReach());
+    std::vector<std::pair<const PickRow<E>*, eng::Node*>> offered;
     for (const PickRow<E>& r : rows) {
         if (!stepMatches(r.step)) continue;
         eng::Node* touched = r.touched.of(e);
-        if (!touched || !touched->boundingBox().containsPoint(touchPoint)) continue;
+        if (!touched) continue;
+        const eng::Rect box = touched->boundingBox();
+        if (!reachHolds(touched, box, touchPoint)) continue;
         if (r.when && !(e.*r.when)(touched)) continue;
-        commonPick(touched, r.held, r.sound, r.hidesSettings);
-        if (r.pick) (e.*r.pick)();
-        return true;
+        choice.offer(static_cast<int>(offered.size()), box, touched->isVisible());
+        offered.emplace_back(&r, touched);
     }
-    return false;
+    if (choice.chosen() < 0) return false;
+    const auto [r, touched] = offered[static_cast<size_t>(choice.chosen())];
+    commonPick(touched, r->held, r->sound, r->hidesSettings);
+    if (r->pick) (e.*(r->pick))();
+    return true;
 }
 
 template <class E>

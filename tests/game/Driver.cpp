@@ -161,6 +161,7 @@ void Driver::show(Scene* scene) {
     Settings::get()->setFloat("Scale_Ratio", 1.0f);
     Settings::get()->flush();
     installSceneSwitchRule();
+    installFingerReach();
     Director::get()->runWithScene(scene);
     step();
 }
@@ -196,8 +197,13 @@ void Driver::move(const Vec2& p, int id) {
 }
 
 void Driver::release(const Vec2& p, int id) {
-    record("up", p, id);
-    rt_.touchUp(id, p);
+    if (liftsAsCancels) {
+        record("cancel", p, id);
+        rt_.touchCancel(id, p);
+    } else {
+        record("up", p, id);
+        rt_.touchUp(id, p);
+    }
     step();
 }
 

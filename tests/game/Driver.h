@@ -64,6 +64,9 @@ public:
     // Run after every frame of an advance when set: what happens around a
     // player while it waits (the tap storm of TapStorm in Monkey.h).
     std::function<void()> duringWaits;
+    // When set, release() sends a cancel where the finger is instead of a
+    // lift: the system taking every touch back (a palm, a notification).
+    bool liftsAsCancels = false;
     double time() const { return rt_.time(); }
 
     // Input in design coordinates; each is delivered in the next frame and

@@ -449,4 +449,29 @@ TEST_F(Experiment12Test, MonkeyOnThePresses) {
     EXPECT_TRUE(backToLevels(d)) << "stuck on " << d.sceneName();
 }
 
+// A fourth press still held when touch goes off for the celebration: the
+// press ends there as a lift, so the bottle springs back and the dropper
+// rises instead of staying squeezed under the celebration and the board.
+TEST_F(Experiment12Test, TouchOffForTheEndReleasesAHeldPress) {
+    playUntilTheLid();
+    press();
+    press();
+    press();
+    ASSERT_EQ(e->pressCount, 3);
+    d.press(e->bottleFront->getPosition());
+    ASSERT_TRUE(e->pressedFront->isVisible());
+    d.advance(5.0);
+    ASSERT_FALSE(e->isTouchEnabled()) << "view_Complete";
+    EXPECT_EQ(e->heldTool, 0);
+    EXPECT_TRUE(e->bottleFront->isVisible());
+    EXPECT_FALSE(e->pressedFront->isVisible());
+    d.advance(2.0);
+    EXPECT_EQ(e->dropper->getPosition(), Vec2(552, 573)) << "risen";
+    d.advance(1.0);
+    ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
+    d.release(e->bottleFront->getPosition());
+    EXPECT_EQ(e->pressCount, 3);
+    EXPECT_EQ(played("Level_comp_particle.mp3"), 1);
+}
+
 }  // namespace
