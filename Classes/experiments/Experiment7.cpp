@@ -318,7 +318,7 @@ void Experiment7::touchesEnded(const TouchSet& touches) {
 
 bool Experiment7::tapped() {
     if (heldTool) return false;
-    const bool onMarker = hintMarker->boundingBox().containsPoint(touchPoint);
+    const bool onMarker = inReach(hintMarker, touchPoint);
     auto tap = [this] {
         touchTaken = 1;
         panel->HidePanel();
@@ -355,7 +355,7 @@ bool Experiment7::tapped() {
         return true;
     }
     // Stage 23: the lid on the table; the close-up slides in.
-    if (stepCounter == 23 && tableCopy(kLid)->boundingBox().containsPoint(touchPoint)) {
+    if (stepCounter == 23 && inReach(tableCopy(kLid), touchPoint)) {
         touchTaken = 1;
         AudioEngine::get()->playEffect(kTap);
         stepCounter = 24;

@@ -175,6 +175,12 @@ public:
     static eng::Vec2 lifted(const eng::Vec2& p, float designUnits);
     // Forever: scale-to 0.15 s to 0.9 x window stretch, 0.15 s back.
     static void tablePulse(eng::Node* sprite);
+    // Whether a touch at p (in node's parent's space) takes `node`: its box,
+    // grown about its centre to the finger's reach while it is visible.
+    static bool inReach(const eng::Node* node, const eng::Vec2& p) {
+        const eng::Rect box = node->boundingBox();
+        return (node->isVisible() ? eng::FingerChoice::grown(box, fingerReach()) : box).containsPoint(p);
+    }
     // Square with its lower-left corner at the touch, side in design units.
     static eng::Rect fingerSquare(const eng::Vec2& touch, float designSide = 30);
     static void park(eng::Node* node, const eng::Vec2& windowPoint) { node->setPosition(windowPoint); }
@@ -314,11 +320,7 @@ public:
 private:
     // The common parts of the rows' loop.
     bool stepMatches(int rowStep) const { return rowStep == kAnyStep || rowStep == stepCounter; }
-    // Whether `box` of `node`, grown to the finger's reach when the node is
-    // shown, holds point p (its further conditions are asked only then).
-    static bool reachHolds(const eng::Node* node, const eng::Rect& box, const eng::Vec2& p) {
-        return (node->isVisible() ? eng::FingerChoice::grown(box, fingerReach()) : box).containsPoint(p);
-    }
+
     void commonPick(eng::Node* touched, int held, const char* sound, bool hides);
     bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side, float targetSide = 0,
                  const eng::Node* box = nullptr) const;
@@ -358,10 +360,9 @@ bool ExperimentBase::pickByRows(E& e, const std::vector<PickRow<E>>& rows) {
         if (!stepMatches(r.step)) continue;
         eng::Node* touched = r.touched.of(e);
         if (!touched) continue;
-        const eng::Rect box = touched->boundingBox();
-        if (!reachHolds(touched, box, touchPoint)) continue;
+        if (!inReach(touched, touchPoint)) continue;
         if (r.when && !(e.*r.when)(touched)) continue;
-        choice.offer(static_cast<int>(offered.size()), box, touched->isVisible());
+        choice.offer(static_cast<int>(offered.size()), touched->boundingBox(), touched->isVisible());
         offered.emplace_back(&r, touched);
     }
     if (choice.chosen() < 0) return false;
