@@ -175,6 +175,7 @@ void Driver::advance(double seconds) {
     }
     // The runtime's own count of frames, one at a time.
     if (seconds <= 0) return;
+    if (dawdle && !Director::get()->getTouchDispatcher()->hasTouchesDown()) seconds += dawdle();
     const int frames = static_cast<int>(std::ceil(seconds / rt_.dt() - 1e-9));
     // A copy: the hook may clear itself.
     const std::function<void()> hook = duringWaits;

@@ -248,16 +248,23 @@ private:
 };
 
 // A child tapping at random while a player waits for the game: one tap a
-// second of game time, anywhere but the settings column (its home button
+// second of game time, anywhere but the settings control (its home button
 // leaves the level, as it is meant to), never while one of the player's
-// fingers is down. Each tap takes two frames of its own. Installed on the
-// driver while it lives.
+// fingers is down, and lingering a while before the next step. Each tap
+// takes two frames of its own. Installed on the driver while it lives.
 class TapStorm {
 public:
-    TapStorm(Driver& d, unsigned seed, double every = 1.0) : d(d), rng(seed), every(every), next(d.time() + every) {
+    // `dawdle`: the longest a child lingers beyond each of the player's
+    // waits (a random part of it each time).
+    TapStorm(Driver& d, unsigned seed, double every = 1.0, double dawdle = 0)
+        : d(d), rng(seed), every(every), next(d.time() + every) {
         d.duringWaits = [this] { frame(); };
+        if (dawdle > 0) d.dawdle = [this, dawdle] { return std::uniform_real_distribution<double>(0, dawdle)(rng); };
     }
-    ~TapStorm() { d.duringWaits = nullptr; }
+    ~TapStorm() {
+        d.duringWaits = nullptr;
+        d.dawdle = nullptr;
+    }
     TapStorm(const TapStorm&) = delete;
     TapStorm& operator=(const TapStorm&) = delete;
     int taps() const { return taps_; }
@@ -275,7 +282,8 @@ private:
         rt.step();
         ++taps_;
     }
-    static bool inSettingsColumn(const Vec2& p) { return p.x < 170 && p.y > 420; }
+    // The gear at the top right and the buttons it drops, with their reach.
+    static bool inSettingsColumn(const Vec2& p) { return p.x > 900 && p.y > 520; }
     // Anywhere on the window: a storm that aims at the things shown keeps
     // the players' scripts from their next step rather than the game.
     Vec2 somewhere() {

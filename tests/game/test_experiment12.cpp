@@ -216,6 +216,24 @@ TEST_F(Experiment12Test, TheDropperTakesALargerFingerSquareThanTheBottle) {
     EXPECT_EQ(ring(), Vec2(318, 487)) << "the ring asks for the taps";
 }
 
+// The dropper on the table is 30 x 110 and the lid 60 x 36: each is taken
+// anywhere within 40 units of its centre across, 40 along the lid, as a
+// small finger lands; beyond that, nothing.
+TEST_F(Experiment12Test, TheDropperAndTheLidTakeAFingerBesideThem) {
+    setTable();
+    bottleToTheMiddle();
+    bowlToTheLeft();
+    const Vec2 dropperAt = copy(E::kDropper)->getPosition();
+    EXPECT_FALSE(pressPicks(dropperAt + Vec2(41, 0)));
+    EXPECT_TRUE(pressPicks(dropperAt + Vec2(38, 0)));
+    dropperIntoTheBowl();
+    fillDropper();
+    dropperIntoTheBottle();
+    const Vec2 lidAt = copy(E::kLid)->getPosition();
+    EXPECT_FALSE(pressPicks(lidAt + Vec2(0, -41)));
+    EXPECT_TRUE(pressPicks(lidAt + Vec2(0, -38)));
+}
+
 TEST_F(Experiment12Test, TwoTapsFillTheDropperThenItPulsesAndCanBeCarried) {
     setTable();
     bottleToTheMiddle();

@@ -91,6 +91,11 @@ public:
     Vec2 ring() const { return Driver::centreOf(e->indicator); }
 
     void make(const Move& m, bool missFirst) {
+        // Under a tap storm a stray finger may make a tap step first.
+        if (m.kind == Move::Tap && d.duringWaits && e->stepCounter != m.stage) {
+            d.advance(m.wait);
+            return;
+        }
         ASSERT_EQ(e->stepCounter, m.stage);
         switch (m.kind) {
             case Move::Tool: tool(m.tool, missFirst); break;
@@ -181,7 +186,8 @@ void bbtest::playExperiment7(Driver& d, const Look& look) {
         ASSERT_NO_FATAL_FAILURE(child.make(m, /*missFirst=*/true));
         if (look) look();
     }
-    ASSERT_EQ(e->stepCounter, 30) << "the fountain comes 2 s after the tap";
+    ASSERT_TRUE(e->stepCounter == 30 || (d.duringWaits && e->stepCounter == 31))
+        << "the fountain comes 2 s after the tap";
 }
 
 namespace {
@@ -218,7 +224,8 @@ TEST(Experiment7Road, FromLevelFiveToTheFountainWithLevelEightRecorded) {
     EXPECT_EQ(e->stepCounter, -100);
 
     ASSERT_NO_FATAL_FAILURE(playExperiment7(d));
-    ASSERT_EQ(e->stepCounter, 30) << "the fountain comes 2 s after the tap";
+    ASSERT_TRUE(e->stepCounter == 30 || (d.duringWaits && e->stepCounter == 31))
+        << "the fountain comes 2 s after the tap";
     d.advance(2.1);
     ASSERT_EQ(e->stepCounter, 31);
     d.advance(5.0);

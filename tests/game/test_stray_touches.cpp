@@ -25,6 +25,8 @@ using namespace bbtest;
 namespace {
 
 const Look kNoLook;
+// Up to this many seconds more before each next step.
+constexpr double kDawdle = 3.0;
 void (*const kPlayers[])(Driver&, const Look&) = {playExperiment1, playExperiment3, playExperiment5,
                                                   playExperiment6, playExperiment7, playExperiment8,
                                                   playExperiment9, playExperiment10, playExperiment11,
@@ -59,7 +61,7 @@ TEST_P(TapStormDuringPlay, TheLevelStillReachesItsConclusion) {
         ASSERT_NO_FATAL_FAILURE(playToLevel(d, level));
         bool reached = false;
         {
-            TapStorm storm(d, seed);
+            TapStorm storm(d, seed, 1.0, kDawdle);
             kPlayers[level - 1](d, kNoLook);
             // A player stopped at a step that did not take leaves the level unfinished.
             reached = reachesConclusion(d);
