@@ -71,6 +71,10 @@ SCENE_TIME.update(narrate.MUST_END_WITHIN)
 # 16 kHz take some 40 % less room in the package and the page than at the
 # voice's own 22 kHz.
 ENCODING = ("--resample", "16", "-V", "6")
+# The game's mixer brings a 16 kHz clip up to the device's rate, and its
+# filter can lift the peaks between samples by some tenths of a decibel:
+# these clips keep that much more headroom.
+CEILING = loudness.TRUE_PEAK - 0.6
 # Silence espeak-ng leaves around a reading, kept at most (seconds).
 LEAD, TAIL = 0.03, 0.15
 
@@ -137,7 +141,7 @@ def make(job):
         if seconds > limit:
             return job, seconds, speed, "%.2f s at speed %d, the most it may take is %.2f s" % (seconds, speed, limit)
         loudness.encode(x, rate, loudness.VOICE, os.path.join(scratch, "clip.mp3"), lame,
-                        os.path.join(scratch, "level"), ENCODING)
+                        os.path.join(scratch, "level"), ENCODING, CEILING)
         os.makedirs(os.path.dirname(cached), exist_ok=True)
         shutil.move(os.path.join(scratch, "clip.mp3"), cached + ".tmp")
         os.replace(cached + ".tmp", cached)
