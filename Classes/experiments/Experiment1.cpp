@@ -149,6 +149,7 @@ bool Experiment1::init() {
     bowlGlow = addSprite("Exp1_bowl-outer-glow.png", Vec2(535, 337), 4);
 
     startViewScaling();
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 

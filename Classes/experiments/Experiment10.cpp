@@ -157,6 +157,7 @@ bool Experiment10::init() {
     completeShower = particle10;
     completeShowerDelay = 1.0f;
     startViewScaling();
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -185,7 +186,7 @@ void Experiment10::playAudio(float) {
     stopNarration();
     const int index = narrationIndex;
     if (index < 1 || index > 17 || !kClips[index].file) return;
-    narrationId = AudioEngine::get()->playEffect(kClips[index].file);
+    narrate(kClips[index].file);
     if (kClips[index].announceAfter > 0) scheduleOnce(&Experiment10::myScalingEffect, kClips[index].announceAfter);
     narrationIndex = index == 1 ? 2 : 0;
 }

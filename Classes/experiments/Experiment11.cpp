@@ -179,6 +179,7 @@ bool Experiment11::init() {
 
     addDropIndicator(50);
     indicator->setScale(ds);
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -193,7 +194,10 @@ void Experiment11::preToolSound(float) {
     static const char* const kClips[6] = {nullptr, "now take a wooden stick .mp3", "exp_6_take some glue .mp3",
                                           "exp11_take a scissor .mp3", "take a piece of paper.mp3", "take a pin .mp3"};
     AudioEngine::get()->stopEffect(toolNarrationId);
-    if (nextTool >= 1 && nextTool <= 5) toolNarrationId = AudioEngine::get()->playEffect(kClips[nextTool]);
+    if (nextTool >= 1 && nextTool <= 5) {
+        toolNarrationId = AudioEngine::get()->playEffect(kClips[nextTool]);
+        stepClip = kClips[nextTool];
+    }
 }
 
 void Experiment11::setActivityNo() {
@@ -205,7 +209,10 @@ void Experiment11::setActivityNo() {
 void Experiment11::sciccorSFX() { AudioEngine::get()->playEffect("cut scissors.mp3"); }
 
 // Step narrations are never stopped by the scene.
-void Experiment11::narrateStep(const char* clip) { AudioEngine::get()->playEffect(clip); }
+void Experiment11::narrateStep(const char* clip) {
+    AudioEngine::get()->playEffect(clip);
+    stepClip = clip;
+}
 
 void Experiment11::put() { AudioEngine::get()->playEffect(kPut); }
 

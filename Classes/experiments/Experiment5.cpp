@@ -119,6 +119,7 @@ bool Experiment5::init() {
     std::vector<std::string> frames;
     for (int k = 0; k <= 65; ++k) frames.push_back("Exp_5_Bowl_" + std::to_string(k) + ".png");
     ripple = RepeatForever::create(Animate::create(FrameAnimation::create(frames, 0.1f)));
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 

@@ -194,6 +194,7 @@ bool Experiment6::init() {
 
     clipFalls = FrameAnimation::create({"Exp6_Used_pin-set-2.png", "Exp6_Used_pin-set-1.png"}, 0.2f);
     clipHangs = FrameAnimation::create({"Exp6_Used_pin-set-3.png", "Exp6_Used_pin-set-4.png"}, 0.5f);
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 

@@ -182,6 +182,7 @@ bool Experiment7::init() {
         fountain->setScale(0);
         addChild(fountain, 100);
     }
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -308,7 +309,9 @@ void Experiment7::touchesEnded(const TouchSet& touches) {
     if (touchTaken == 1) {
         if (heldTool > 0) {
             touchTaken = 0;
+            const Vec2 belongs = landingPlace(heldTool)->getPosition();
             returnPanelTool(kIndicatorAway);
+            answerWrongDrop(belongs);
         } else if (!undoByRows(*this, kUndos)) {
             stageEnded();
         }

@@ -152,6 +152,7 @@ bool Experiment8::init() {
     pouring = FrameAnimation::create(
         {"Exp8_Jug_2.png", "Exp8_Jug_3.png", "Exp8_Jug_4.png", "Exp8_Jug_5.png", "Exp8_Jug_6.png"}, 1.2f);
     addDropIndicator(4);
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 

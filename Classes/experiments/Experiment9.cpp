@@ -164,6 +164,7 @@ bool Experiment9::init() {
     handHint = scaled("Indication_Hand.png", 596, 300, 5);
     handHint->runAction(RepeatForever::create(
         Sequence::create({MoveTo::create(0.5f, at(721, 300)), MoveTo::create(0, at(596, 300))})));
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 

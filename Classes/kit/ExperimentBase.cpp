@@ -87,10 +87,71 @@ Sprite* ExperimentBase::addDropIndicator(int z) {
     indicator->setPosition(buildParkPoint());
     windowStretch(indicator);
     addChild(indicator, z);
-    const float ds = designScale();
-    indicator->runAction(RepeatForever::create(
-        Sequence::create({ScaleTo::create(0.15f, 0.75f * ds), ScaleTo::create(0.15f, 0.85f * ds)})));
+    ringPulse(indicator);
     return indicator;
+}
+
+void ExperimentBase::ringPulse(Node* ring) {
+    const float ds = designScale();
+    ring->runAction(RepeatForever::create(
+        Sequence::create({ScaleTo::create(0.15f, 0.75f * ds), ScaleTo::create(0.15f, 0.85f * ds)})));
+}
+
+// ---- help -------------------------------------------------------------------------
+
+void ExperimentBase::offerHelp() {
+    if (help) return;
+    help = IdleHelp::create();
+    // Over the scene, under the bursts and the conclusion.
+    addChild(help, 499);
+}
+
+void ExperimentBase::answerWrongDrop(const Vec2& where) {
+    if (help) help->answerWrongDrop(where);
+}
+
+bool ExperimentBase::waitsForChild() const {
+    if (!isTouchEnabled() || heldTool != 0 || finishing) return false;
+    Director* director = Director::get();
+    if (director->getTouchDispatcher()->hasTouchesDown()) return false;
+    if (director->getScheduler()->hasEndingTimers(this) || animates(this)) return false;
+    const AudioDevice* device = AudioEngine::get()->device();
+    return !(narrationId != 0 && device && device->isEffectPlaying(narrationId));
+}
+
+// An action that ends runs somewhere in the scene (pulses repeat forever;
+// the help's own glide does not count).
+bool ExperimentBase::animates(const Node* node) const {
+    if (node == help) return false;
+    if (Director::get()->getActionManager()->hasEndingActions(node)) return true;
+    for (const Node* child : node->getChildren())
+        if (animates(child)) return true;
+    return false;
+}
+
+std::optional<HelpPath> ExperimentBase::helpPath() const {
+    if (std::optional<HelpPath> own = ownHelpPath()) return own;
+    if (rowsHelp_)
+        if (std::optional<HelpPath> rows = rowsHelp_()) return rows;
+    return panelHelpPath();
+}
+
+std::optional<HelpPath> ExperimentBase::panelHelpPath() const {
+    if (!panel) return std::nullopt;
+    for (int n = panelPhase.first; n <= panelPhase.last; ++n) {
+        Sprite* tool = panel->tool(n);
+        if (!tool || !isPickable(tool) || !panel->slot(n)->isVisible()) continue;
+        const Node* place = landingPlace(n);
+        if (!place) continue;
+        return HelpPath{inLayer(tool), inLayer(place), tool};
+    }
+    return std::nullopt;
+}
+
+Vec2 ExperimentBase::inLayer(const Node* node) const {
+    const Node* parent = node->getParent();
+    if (!parent || parent == this) return node->getPosition();
+    return convertToNodeSpace(parent->convertToWorldSpace(node->getPosition()));
 }
 
 // ---- shared rules ---------------------------------------------------------------
@@ -193,7 +254,9 @@ void ExperimentBase::touchEnable(float) { setTouchEnabled(true); }
 
 unsigned ExperimentBase::narrate(const std::string& file) {
     stopNarration();
+    if (help) help->quiet();
     narrationId = AudioEngine::get()->playEffect(file);
+    stepClip = file;
     return narrationId;
 }
 
@@ -207,7 +270,9 @@ void ExperimentBase::stopNarration() {
 
 unsigned ExperimentBase::narrate(const std::string& file, unsigned& id) {
     AudioEngine::get()->stopEffect(id);
+    if (help) help->quiet();
     id = AudioEngine::get()->playEffect(file);
+    stepClip = file;
     return id;
 }
 
@@ -235,6 +300,7 @@ ParticleSetup* ExperimentBase::addParticleLayer(int z) {
 }
 
 ParticleSetup* ExperimentBase::celebrate(float delay, int z) {
+    finishing = true;
     ParticleSetup* shower = ParticleSetup::create();
     addChild(shower, z);
     shower->ShowParticle(true, Vec2(), delay);
@@ -242,6 +308,7 @@ ParticleSetup* ExperimentBase::celebrate(float delay, int z) {
 }
 
 void ExperimentBase::LevelComplete(float) {
+    finishing = true;
     if (completeTouchOff) setTouchEnabled(false);
     if (panel) panel->HidePanel();
     isOpenConclusion = true;
@@ -277,7 +344,9 @@ void ExperimentBase::offerTools(std::initializer_list<int> slots, float firstDel
 
 unsigned ExperimentBase::narrateOn(unsigned& channel, const std::string& file) {
     if (channel != 0) AudioEngine::get()->stopEffect(channel);
+    if (help) help->quiet();
     channel = AudioEngine::get()->playEffect(file);
+    stepClip = file;
     return channel;
 }
 
@@ -319,9 +388,12 @@ void ExperimentBase::panelPhaseMoved() {
 
 void ExperimentBase::panelPhaseEnded() {
     if (heldTool > 0) {
+        const Node* place = landingPlace(heldTool);
+        const Vec2 belongs = place ? place->getPosition() : Vec2();
         if (!panelPhase.returnSound.empty()) AudioEngine::get()->playEffect(panelPhase.returnSound);
         if (panelPhase.rearmOnReturn) arm(panel->tool(heldTool));
         returnPanelTool(panelPhase.missPark);
+        if (place) answerWrongDrop(belongs);
     }
     heldTool = 0;
 }
