@@ -542,6 +542,12 @@ void Experiment1::pull(const Vec2& p) {
     ++pullStage;
 }
 
+// The pull goes up from the hand, the way the hand hint shows it.
+std::optional<HelpPath> Experiment1::ownHelpPath() const {
+    if (stepCounter != 11 || !balloonHand->isVisible()) return std::nullopt;
+    return HelpPath{designPoint(585, 452), designPoint(585, 687), balloonHand};
+}
+
 void Experiment1::pullReleased() {
     pullStage = 1;
     balloonHand->setPosition(designPoint(548, 639));

@@ -310,6 +310,20 @@ void Experiment11::tapPaper() {
 
 // Taking the scissors from the table puts them under the finger, so the
 // second test passes in the same touch: two taps and the paper sound.
+// The scissors from the table to the first corner, then from where they
+// lie to the next corner, once the cut before it has shown.
+std::optional<HelpPath> Experiment11::ownHelpPath() const {
+    if (activityNo != 2) return std::nullopt;
+    Sprite* copy = tableCopy(kScissors);
+    if (onScreen(copy->getPosition()))  // hidden, it still takes the touch
+        return HelpPath{copy->getPosition(), corner(0), copy};
+    int cut = 0;
+    for (int k = 1; k <= 3; ++k)
+        if (cutSheet[k]->getOpacity() == 255) cut = k;
+    if (!onScreen(scissors0->getPosition())) return std::nullopt;
+    return HelpPath{scissors0->getPosition(), corner(cut), scissors0};
+}
+
 void Experiment11::cuttingTouched() {
     Sprite* copy = tableCopy(kScissors);
     if (copy->boundingBox().containsPoint(touchPoint)) {
@@ -321,7 +335,7 @@ void Experiment11::cuttingTouched() {
         park(copy, kParked);
         scissors0->setPosition(touchPoint);
         subStep = 1;
-        parkIndicator(designPoint(689.69f, 672.43f));
+        parkIndicator(corner(0));
     }
     if (!scissors0->boundingBox().containsPoint(touchPoint)) return;
     panel->HidePanel();
@@ -336,16 +350,22 @@ void Experiment11::cuttingTouched() {
     // indicator stays parked and no snip can happen.
     if (cutSheet[1]->getOpacity() == 255) {
         subStep = 2;
-        parkIndicator(designPoint(689.69f, 303.1f));
+        parkIndicator(corner(1));
     }
     if (cutSheet[2]->getOpacity() == 255) {
         subStep = 3;
-        parkIndicator(designPoint(318.26f, 303.1f));
+        parkIndicator(corner(2));
     }
     if (cutSheet[3]->getOpacity() == 255) {
         subStep = 4;
-        parkIndicator(designPoint(318.26f, 672.43f));
+        parkIndicator(corner(3));
     }
+}
+
+// The four corners of the sheet, in the order they are cut.
+Vec2 Experiment11::corner(int k) {
+    static const Vec2 kCorners[4] = {{689.69f, 672.43f}, {689.69f, 303.1f}, {318.26f, 303.1f}, {318.26f, 672.43f}};
+    return designPoint(kCorners[k].x, kCorners[k].y);
 }
 
 Vec2 Experiment11::indicatorNow() const { return indicator->getPosition(); }

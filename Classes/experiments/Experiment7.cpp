@@ -319,6 +319,14 @@ void Experiment7::touchesEnded(const TouchSet& touches) {
     heldTool = 0;
 }
 
+// The taps on the marker: slide the balloon in, switch the pump on, take the tap off.
+std::optional<HelpPath> Experiment7::ownHelpPath() const {
+    if (stepCounter != 10 && stepCounter != 14 && stepCounter != 30) return std::nullopt;
+    const Vec2 p = hintMarker->getPosition();
+    if (!onScreen(p)) return std::nullopt;
+    return HelpPath{p, p, hintMarker};
+}
+
 bool Experiment7::tapped() {
     if (heldTool) return false;
     const bool onMarker = hintMarker->boundingBox().containsPoint(touchPoint);

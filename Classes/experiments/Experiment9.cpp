@@ -577,6 +577,21 @@ void Experiment9::slideCard() {
     burstAt(m);
 }
 
+// The flip is a tap on the bottle (its hidden closed picture takes it);
+// the card slides out where the hand shows it; the bottle moves sideways.
+std::optional<HelpPath> Experiment9::ownHelpPath() const {
+    if (readyToFlip(closedBottle)) {
+        const Vec2 p = closedBottle->getPosition();
+        return HelpPath{p, p, closedBottle};
+    }
+    if (handHint->isVisible() && onScreen(handHint->getPosition())) return HelpPath{at(596, 300), at(721, 300), handHint};
+    if (bottleMoveState == 0 && uprightBottle->isVisible()) {
+        const Vec2 p = uprightBottle->getPosition();
+        return HelpPath{p, p + Vec2(designX(125), 0), uprightBottle};
+    }
+    return std::nullopt;
+}
+
 // The bottle follows the finger sideways; 70 accepted moves show it held
 // and ask for the cap.
 void Experiment9::moveBottle() {

@@ -142,11 +142,14 @@ std::optional<HelpPath> ExperimentBase::panelHelpPath() const {
         Sprite* tool = panel->tool(n);
         if (!tool || !isPickable(tool) || !panel->slot(n)->isVisible()) continue;
         const Node* place = landingPlace(n);
-        if (!place) continue;
-        return HelpPath{inLayer(tool), inLayer(place), tool};
+        const Vec2 from = inLayer(tool);
+        if (!place || !onScreen(from)) continue;  // a slot still in holds its tool off the screen
+        return HelpPath{from, inLayer(place), tool};
     }
     return std::nullopt;
 }
+
+bool ExperimentBase::onScreen(const Vec2& p) { return p.x >= 0 && p.y >= 0 && p.x <= winW() && p.y <= winH(); }
 
 Vec2 ExperimentBase::inLayer(const Node* node) const {
     const Node* parent = node->getParent();

@@ -192,6 +192,7 @@ public:
     std::optional<HelpPath> panelHelpPath() const;
     // Position of `node` in this layer's space.
     eng::Vec2 inLayer(const eng::Node* node) const;
+    static bool onScreen(const eng::Vec2& windowPoint);
     IdleHelp* help = nullptr;
     std::string stepClip;          // the step's clip: the one narrate() last started
     bool finishing = false;        // the celebration or the conclusion is on its way
@@ -437,17 +438,20 @@ bool ExperimentBase::undoByRows(E& e, const std::vector<UndoRow<E>>& rows) {
 
 template <class E>
 void ExperimentBase::offerHelp(E& e, const std::vector<PickRow<E>>& picks, const std::vector<DragRow<E>>& drags) {
-    // The drag a pick starts: the one of its step and held key, else the
-    // next one on (where the counter itself is the held key, the pick moves
-    // it on first).
+    // The drag a pick starts: the one of its step and held key, else that
+    // of the next step (a pick that moves the counter on), else, for a pick
+    // that marks its sprite itself (the counter is then the held key), the
+    // next one on.
     auto dragAfter = [this, &drags](const PickRow<E>& p) -> const DragRow<E>* {
+        const DragRow<E>* next = nullptr;
         const DragRow<E>* later = nullptr;
         for (const DragRow<E>& r : drags) {
             if (p.held != 0 && r.held != p.held) continue;
             if (stepMatches(r.step)) return &r;
-            if (!later && r.step != kAnyStep && r.step > stepCounter) later = &r;
+            if (!next && r.step == stepCounter + 1) next = &r;
+            if (!later && p.held == 0 && r.step != kAnyStep && r.step > stepCounter) later = &r;
         }
-        return later;
+        return next ? next : later;
     };
     rowsHelp_ = [this, &e, &picks, dragAfter]() -> std::optional<HelpPath> {
         for (const PickRow<E>& p : picks) {
@@ -461,7 +465,12 @@ void ExperimentBase::offerHelp(E& e, const std::vector<PickRow<E>>& picks, const
             const bool takes = !p.when || (e.*p.when)(thing);
             touchPoint = kept;
             if (!takes) continue;
-            if (const DragRow<E>* d = dragAfter(p)) return HelpPath{inLayer(thing), d->indicator.at(e), thing};
+            const eng::Vec2 from = inLayer(thing);
+            // No drag follows (a tap or a press), or its ring waits off the
+            // screen: the hint marks the thing itself.
+            const DragRow<E>* d = dragAfter(p);
+            const eng::Vec2 to = d ? d->indicator.at(e) : from;
+            return HelpPath{from, onScreen(to) ? to : from, thing};
         }
         return std::nullopt;
     };
