@@ -47,6 +47,10 @@ using Kind = InputEvent::Kind;
 
 void complain(const std::string& line) { fprintf(stderr, "brightbeaker: %s\n", line.c_str()); }
 
+// Before main() writes anything: a write beyond a file-size limit is then a
+// failure the run reports, not SIGXFSZ killing it.
+const bool kFileSizeSignalIgnored = (eng::ignoreFileSizeSignal(), true);
+
 bool exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
@@ -99,6 +103,8 @@ private:
     void teardown();
     void noteFrameDrawn();
     void endLaunchWrites();
+    // A trace or record line written whole, or the run fails (said once).
+    void writeOut(FILE* f, const std::string& text, const std::string& name, bool& broken);
 
     static Host* current_;
     const Options opt_;  // a copy: in the browser the host outlives main()
@@ -121,6 +127,7 @@ private:
     FILE* traceFile_ = nullptr;
     int traceSink_ = 0;
     FILE* recordFile_ = nullptr;
+    bool traceBroken_ = false, recordBroken_ = false;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;
@@ -172,13 +179,12 @@ int Host::prepare() {
             complain("cannot write trace file '" + opt_.trace + "'");
             return 2;
         }
-        FILE* f = traceFile_;
-        traceSink_ = eng::addTraceSink([f](const eng::TraceEvent& e) {
+        traceSink_ = eng::addTraceSink([this](const eng::TraceEvent& e) {
+            if (traceBroken_) return;
             Director* d = Director::get();
             std::string line = eng::traceEventToJson(e, d->getTotalTime(), d->getFrameCount());
             line += '\n';
-            fputs(line.c_str(), f);
-            fflush(f);  // a run that is killed keeps its trace up to that point
+            writeOut(traceFile_, line, "trace file '" + opt_.trace + "'", traceBroken_);
         });
     }
     if (!opt_.record.empty()) {
@@ -187,9 +193,13 @@ int Host::prepare() {
             complain("cannot write record file '" + opt_.record + "'");
             return 2;
         }
-        fprintf(recordFile_, "# Bright Beaker Playroom input recording%s\nseed %llu\nsize %dx%d\n",
-                demo_ ? " (--demo)" : "", static_cast<unsigned long long>(seed_), frameW_, frameH_);
-        fflush(recordFile_);
+        char head[160];
+        snprintf(head, sizeof head, "# Bright Beaker Playroom input recording%s\nseed %llu\nsize %dx%d\n",
+                 demo_ ? " (--demo)" : "", static_cast<unsigned long long>(seed_), frameW_, frameH_);
+        if (fputs(head, recordFile_) < 0 || fflush(recordFile_) != 0) {
+            complain("cannot write record file '" + opt_.record + "': " + strerror(errno));
+            return 2;
+        }
     }
 
     // When the run ends: the command line, else the recording's end, else
@@ -337,11 +347,19 @@ void Host::apply(InputEvent ev) {
         }
         case Kind::End: return;
     }
-    if (recordFile_) {
+    if (recordFile_ && !recordBroken_) {
         ev.frame = frame_;
-        fprintf(recordFile_, "%s\n", formatEvent(ev).c_str());
-        fflush(recordFile_);  // a window closed by force keeps what it had
+        // Flushed at once: a window closed by force keeps what it had.
+        writeOut(recordFile_, formatEvent(ev) + "\n", "record file '" + opt_.record + "'", recordBroken_);
     }
+}
+
+void Host::writeOut(FILE* f, const std::string& text, const std::string& name, bool& broken) {
+    if (fputs(text.c_str(), f) >= 0 && fflush(f) == 0) return;
+    // Set first: the line below is traced too.
+    broken = true;
+    failed_ = true;
+    eng::log("cannot write %s: %s; the run fails", name.c_str(), strerror(errno));
 }
 
 void Host::drawInto(eng::SdlRenderer& r) {
@@ -485,8 +503,11 @@ void Host::teardown() {
         InputEvent e;
         e.kind = Kind::End;
         e.frame = frame_;
-        fprintf(recordFile_, "%s\n", formatEvent(e).c_str());
-        fclose(recordFile_);
+        if (!recordBroken_) writeOut(recordFile_, formatEvent(e) + "\n", "record file '" + opt_.record + "'", recordBroken_);
+        if (fclose(recordFile_) != 0 && !recordBroken_) {
+            eng::log("cannot write record file '%s': %s; the run fails", opt_.record.c_str(), strerror(errno));
+            failed_ = true;
+        }
         recordFile_ = nullptr;
     }
     for (const Shot& s : shots_) {
@@ -501,6 +522,10 @@ void Host::teardown() {
         fclose(traceFile_);
         traceFile_ = nullptr;
     }
+#ifndef __EMSCRIPTEN__
+    // A short run ends before its page hits have left: a second for them.
+    eng::HttpClient::get()->finishInFlight(1.0);
+#endif
     eng::HttpClient::get()->shutdown();
     Director::get()->reset();
     eng::AutoreleasePool::drain();

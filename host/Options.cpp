@@ -1,7 +1,9 @@
 #include "host/Options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #ifndef BB_VERSION
@@ -11,22 +13,31 @@
 
 namespace host {
 
+namespace {
+// Decimal only: strtod also reads hexadecimal ("0x10" as 16), "inf" and
+// "nan", which no one writes as a time or a place.
+bool decimalText(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789+-.eE") == std::string::npos;
+}
+}  // namespace
+
 bool parseDouble(const std::string& s, double& out) {
-    if (s.empty() || isspace(static_cast<unsigned char>(s[0]))) return false;
+    if (!decimalText(s)) return false;
     errno = 0;
     char* end = nullptr;
     double v = strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    // Too small to hold is as good as 0 (1e-320); too large is refused.
+    if ((errno != 0 && std::fabs(v) >= 1) || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
 
 bool parseFloat(const std::string& s, float& out) {
-    if (s.empty() || isspace(static_cast<unsigned char>(s[0]))) return false;
+    if (!decimalText(s)) return false;
     errno = 0;
     char* end = nullptr;
     float v = strtof(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    if ((errno != 0 && std::fabs(v) >= 1) || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -52,6 +63,38 @@ bool parseUnsigned(const std::string& s, uint64_t& out) {
 }
 
 namespace {
+
+// An analytics endpoint: http or https, a host, nothing that is not a
+// printable character. "" when it is one, else what is wrong.
+std::string checkEndpoint(const std::string& url) {
+    if (url.empty()) return "";  // nothing is sent
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return "a URL holds no blanks or control characters";
+    size_t scheme = url.find("://");
+    std::string name = scheme == std::string::npos ? "" : url.substr(0, scheme);
+    for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (name != "http" && name != "https") return "the URL must start with http:// or https://";
+    const size_t from = scheme + 3, to = url.find_first_of("/?#", from);
+    std::string host = url.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    if (const size_t at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+    if (host.empty() || host[0] == ':') return "the URL names no host";
+    return "";
+}
+
+// Shown in a message as one line: control characters escaped.
+std::string printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 bool parseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find('x');
@@ -165,6 +208,10 @@ std::string parseOptions(int argc, const char* const* argv, Options& out) {
             slot = v;
         } else if (arg == "--analytics-endpoint") {
             if (!need(v)) return "--analytics-endpoint needs a URL";
+            const std::string wrong = checkEndpoint(v);
+            if (!wrong.empty())
+                return "--analytics-endpoint wants an http or https URL, e.g. http://127.0.0.1:8080/collect: " + wrong +
+                       " (got '" + printable(v) + "')";
             out.endpoint = v;
             out.endpointGiven = true;
         } else {

@@ -1,4 +1,5 @@
 #include "Driver.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ const fs::path& assetFolder() {
         const fs::path real = buildAssets();
         if (fs::is_directory(real, ec))
             for (const auto& entry : fs::directory_iterator(real, ec))
-                fs::create_symlink(fs::absolute(entry.path()), dir / entry.path().filename(), ec);
+                bbtest::placeAsset(entry.path(), dir / entry.path().filename());
         std::atexit([] {
             std::error_code e;
             fs::remove_all(fs::temp_directory_path() / ("bbtest-assets-" + std::to_string(getpid())), e);

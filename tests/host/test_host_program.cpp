@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -11,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -124,18 +128,31 @@ TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
     fs::create_directories(at("empty"));
     // Control characters between words, lines of nothing else, and times
     // beyond any run, each a bad line like any other.
-    const std::vector<std::pair<std::string, std::string>> recordings = {
+    std::vector<std::pair<std::string, std::string>> recordings = {
         {"vt.txt", "seed 3\nat 1\vback\n"},       {"ff.txt", "seed 3\nat 1 down\f1 2 3\n"},
         {"cr.txt", "seed 3\nat 1\rback\r\n"},     {"onlyvt.txt", "seed 3\n\v\n"},
         {"onlyff.txt", "seed 3\n\f\n"},           {"far.txt", "seed 3\nat 1e300 back\n"},
         {"lastframe.txt", "seed 3\nframe 9223372036854775807 back\n"},
     };
+    // A recording lasts a day at most; what is not a regular file is refused
+    // before it is read (a FIFO nobody writes to, an endless device).
+    recordings.push_back({"beyond-a-day.txt", "seed 3\nat 1 back\nat 86401 back\n"});
+    recordings.push_back({"bom-and-beyond.txt", "at 1000000000 back\n"});
     for (const auto& [name, text] : recordings) writeFile(at(name), text);
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
+    const bool device = mknod(at("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;  // root only
     struct Case {
         std::vector<std::string> args;
         std::string says;
         std::vector<std::string> environment = {};
     };
+    std::vector<Case> special = {
+        {{"--headless", "--replay", at("empty")}, "replay file '" + at("empty").string() + "' is not a regular file"},
+        {{"--headless", "--replay", at("fifo")}, "replay file '" + at("fifo").string() + "' is not a regular file"},
+        {{"--headless", "--replay", at("beyond-a-day.txt")}, "an event at 86401 s is beyond a day of run time"},
+        {{"--headless", "--replay", at("bom-and-beyond.txt")}, "beyond a day of run time (86400 s)"},
+    };
+    if (device) special.push_back({{"--headless", "--replay", at("zero")}, "is not a regular file"});
     const Case cases[] = {
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--size", "abc"}, "--size wants WxH"},
@@ -160,7 +177,9 @@ TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
         {{"--skip-to", "-1"}, "--skip-to wants a number of seconds"},
         {{"--headless", "--screenshot", "1e300:" + at("never.png").string()}, "--screenshot wants T:PATH"},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), special.begin(), special.end());
+    for (const Case& c : all) {
         SCOPED_TRACE(c.says);
         std::vector<std::string> args = {"--settings", at("s.plist")};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -267,6 +286,69 @@ TEST_F(HostProgram, ScreenshotAfterTheEndIsAFailureNotSilence) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("not taken"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(at("late.png")));
+}
+
+// An output the run cannot write fails it, said in a line: a screenshot to
+// a full disk is not "taken", a trace or recording that stops is not a
+// success. A record file whose first lines cannot be written is bad input.
+TEST_F(HostProgram, OutputThatCannotBeWrittenFailsTheRun) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--screenshot", "1:/dev/full"}, 1, "screenshot: cannot write \"/dev/full\""},
+        {{"--trace", "/dev/full"}, 1, "cannot write trace file '/dev/full'"},
+        {{"--record", "/dev/full"}, 2, "cannot write record file '/dev/full'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args = {"--headless", "--seconds", "2", "--settings", at("s.plist")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = run(args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("screenshot: /dev/full at"), std::string::npos) << r.err;
+    }
+}
+
+// Under a file-size limit every write fails with EFBIG instead of SIGXFSZ
+// killing the game: the settings store's, the log's (standard error is a
+// file here), a trace's, a recording's and a screenshot's. The failures
+// count as in a full disk; nothing can say so, as the log is a file too.
+TEST_F(HostProgram, AFileSizeLimitFailsWritesWithoutKillingTheGame) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{"--trace", at("t.jsonl")}, 1},
+        {{"--record", at("r.txt")}, 2},
+        {{"--screenshot", "1:" + at("s.png").string()}, 1},
+        {{"--frobnicate"}, 2},
+    };
+    const std::vector<std::string> limited = {"sh", "-c", "ulimit -f 0; exec \"$0\" \"$@\""};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "settings and log only" : c.args[0]);
+        std::vector<std::string> args = {"--headless", "--seconds", "2", "--settings", at("cfg/settings.plist")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = run(args, false, limited);
+        EXPECT_EQ(r.code, c.code) << "128 + " << r.code - 128;
+    }
+}
+
+// A settings store that is a device is read as empty and never written: as
+// root, it would otherwise have become a plain file.
+TEST_F(HostProgram, ASettingsStoreThatIsADeviceStaysOne) {
+    if (mknod(at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "mknod needs root";
+    const Result r = run({"--headless", "--seconds", "1", "--settings", at("null")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("is not a regular file"), std::string::npos) << r.err;
+    struct stat st {};
+    ASSERT_EQ(stat(at("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 // Touches, keys, background and host messages through a headless run,
@@ -473,4 +555,46 @@ TEST_F(HostProgram, AnalyticsEndpointOptionSendsTheGamesHitsThere) {
     EXPECT_NE(sent[0].find("\"url\":\"" + endpoint + "?"), std::string::npos) << sent[0];
     const std::string line = server.firstRequestLine();
     EXPECT_EQ(line.rfind("GET /collect?", 0), 0u) << line;
+}
+
+// Twenty instances on one settings file (a parent double-clicking, a shared
+// profile), one of them playing the road to level 2 while the others flush
+// all along: the file stays valid and the new unlock is always kept.
+// BB_STORE_TRIALS sets how many times (CI: once).
+TEST_F(HostProgram, TwentyInstancesOnOneStoreKeepTheNewUnlock) {
+    const char* count = std::getenv("BB_STORE_TRIALS");
+    const int trials = count ? std::max(1, std::atoi(count)) : 1;
+    std::string flushes;
+    for (int t = 1; t <= 100; ++t) flushes += "at " + std::to_string(t) + " host isAdColonyAdAvailable\n";
+    writeFile(at("flushes.txt"), flushes);
+    int lost = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE(::testing::Message() << "trial " << trial);
+        const std::string store = at("store-" + std::to_string(trial) + ".plist").string();
+        std::vector<std::pair<pid_t, fs::path>> children;
+        for (int i = 0; i < 20; ++i) {
+            std::vector<std::string> args = {BB_HOST_BINARY, "--headless", "--settings", store, "--replay"};
+            if (i == 7) {
+                args.push_back(std::string(BB_SOURCE_DIR) + "/tools/road.replay");
+            } else {
+                args.insert(args.end(), {at("flushes.txt").string(), "--seconds", "101"});
+            }
+            const fs::path output = at("instance-" + std::to_string(i));
+            fs::create_directories(output);
+            children.push_back({bbtest::startProgram(args, output), output});
+        }
+        for (const auto& [pid, output] : children) {
+            const Result r = bbtest::waitProgram(pid, output);
+            EXPECT_EQ(r.code, 0) << r.err;
+        }
+        std::map<std::string, eng::Settings::Value> values;
+        std::string error;
+        ASSERT_TRUE(eng::Settings::parse(readFile(store), values, error)) << error;
+        const auto unlock = values.find("isLockedView3");
+        const bool kept = unlock != values.end() && unlock->second == eng::Settings::Value(false);
+        lost += !kept;
+        EXPECT_TRUE(kept) << "level 2's unlock was lost";
+        EXPECT_EQ(values.count("isAdColonyAdAvailable"), 1u);
+    }
+    std::cout << "twenty instances on one store: " << trials << " trials, unlock lost in " << lost << "\n";
 }
