@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,42 @@ TEST_P(Help, EveryWrongDropOfThePlaythroughIsAnswered) {
     eng::removeTraceSink(sink);
     EXPECT_GE(answers, 2) << "a panel tool and a thing on the table";
     EXPECT_EQ(ringsShown, answers);
+}
+
+// Looks at every frame of a playthrough for a step that waits for the child
+// with nothing to show: no object and place, or one off the screen.
+class WayWatch : public eng::Node {
+public:
+    static WayWatch* on(ExperimentBase* e) {
+        auto* w = new WayWatch();
+        w->e_ = e;
+        w->init();
+        w->autorelease();
+        e->addChild(w);
+        w->schedulePerFrame(&WayWatch::look);
+        return w;
+    }
+    std::set<int> stepsWithoutAWay;
+    int waitingFrames = 0;
+
+private:
+    void look(float) {
+        if (!e_->waitsForChild()) return;
+        ++waitingFrames;
+        const std::optional<HelpPath> path = e_->helpPath();
+        if (!path || !ExperimentBase::onScreen(path->from) || !ExperimentBase::onScreen(path->to))
+            stepsWithoutAWay.insert(e_->stepCounter);
+    }
+    ExperimentBase* e_ = nullptr;
+};
+
+// Wherever the playthrough leaves the child to act, drags, taps, strokes,
+// pulls and presses alike, the help knows what to show.
+TEST_P(Help, EveryStepThatWaitsOnTheWayKnowsWhatToShow) {
+    WayWatch* watch = WayWatch::on(e);
+    GetParam().play(d, {});
+    EXPECT_GT(watch->waitingFrames, 0);
+    EXPECT_TRUE(watch->stepsWithoutAWay.empty()) << "first step without a way: " << *watch->stepsWithoutAWay.begin();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryExperiment, Help, ::testing::ValuesIn(kScenes), sceneName);
