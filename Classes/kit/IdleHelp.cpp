@@ -71,22 +71,22 @@ void IdleHelp::watch(float dt) {
         waited_ = 0;
         return;
     }
-    waited_ += dt;
-    if (prompts_ >= kPerStep && scene->stepCounter == step_) return;
-    if (waited_ < (prompts_ == 0 ? kFirstWait : kNextWait)) return;
-    prompt(*scene);
-}
-
-void IdleHelp::prompt(ExperimentBase& scene) {
-    const std::optional<HelpPath> path = scene.helpPath();
+    // Several steps share a counter value (the tools set on the table):
+    // the object tells them apart, and each has its own three prompts.
+    const std::optional<HelpPath> path = scene->helpPath();
     const void* what = path ? path->what : nullptr;
-    if (scene.stepCounter != step_ || what != what_) {
-        // A step of its own: its own three prompts, and the first one now.
-        step_ = scene.stepCounter;
+    if (scene->stepCounter != step_ || what != what_) {
+        step_ = scene->stepCounter;
         what_ = what;
         prompts_ = 0;
+        waited_ = 0;
     }
-    if (prompts_ >= kPerStep) return;
+    waited_ += dt;
+    if (prompts_ >= kPerStep || waited_ < (prompts_ == 0 ? kFirstWait : kNextWait)) return;
+    prompt(*scene, path);
+}
+
+void IdleHelp::prompt(ExperimentBase& scene, const std::optional<HelpPath>& path) {
     waited_ = 0;
     ++prompts_;
     // Its own clip id: the experiment's narration id may hold a loop.

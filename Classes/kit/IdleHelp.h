@@ -7,6 +7,7 @@
 #pragma once
 
 #include <climits>
+#include <optional>
 
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -50,7 +51,7 @@ public:
 
 private:
     void watch(float dt);
-    void prompt(ExperimentBase& scene);
+    void prompt(ExperimentBase& scene, const std::optional<HelpPath>& path);
     void stopHint();
     eng::Sprite* addRing();
 

@@ -278,4 +278,20 @@ TEST_F(Experiment1Help, TheHintOfARowStepRunsFromItsThingToItsRing) {
     EXPECT_EQ(played("Exp_1_take a plastic bottle .mp3"), 1);
 }
 
+// Three hints for the bowl use up the bowl's; the cutter, asked for in the
+// same counter value, has three of its own, the first after twelve seconds.
+TEST_F(Experiment1Help, EachToolOfTheTableHasItsOwnThreeHints) {
+    d.advance(5.1);
+    d.advance(IdleHelp::kFirstWait + IdleHelp::kNextWait * 3);
+    ASSERT_EQ(d.events("hint").size(), 3u);
+    ASSERT_TRUE(panelToolToRing(d, play->tool(Experiment1::kBowl)));
+    d.advance(2.5);
+    ASSERT_TRUE(e->waitsForChild());
+    d.advance(IdleHelp::kFirstWait + 0.1);
+    const auto hints = d.events("hint");
+    ASSERT_EQ(hints.size(), 4u);
+    EXPECT_EQ(hints[3].str("clip"), "Exp1_take a cutter.mp3");
+    EXPECT_NEAR(hints[3].num("toX"), copy(Experiment1::kCutter)->getPositionX(), 0.01);
+}
+
 }  // namespace
