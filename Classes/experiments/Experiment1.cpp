@@ -163,7 +163,7 @@ void Experiment1::sound(float) {
         case 3: narrate("Exp_1_take a balloon .mp3"); return;
         case 5: narrate("Exp_1_close the bottom of the bottle with the balloon .mp3"); return;
         case 6: narrate("Exp_1_keep the bottle aside .mp3"); return;
-        case 9: narrate("Exp_1_water pour in bowl.mp3"); return;
+        case 9: narrateEffect("Exp_1_water pour in bowl.mp3"); return;
         case 10:
             AudioEngine::get()->playEffect("Exp_1_colors drop.mp3");
             narrate("Exp_1_now place the bottle up side down in the water .mp3");

@@ -378,7 +378,7 @@ void Experiment12::lidOnTheBottle() {
     reorderChild(tableCopy(kLid), 4);
     bottleFront->setOpacity(255);
     capOnBottle->setVisible(true);
-    narrate("EXp_12_bottle close.mp3");
+    narrateEffect("EXp_12_bottle close.mp3");
     scheduleOnce(&Experiment12::Bottel_Sound, 1.7f);
     burstAt(designPoint(552, 643));
 }

@@ -131,7 +131,7 @@ void Experiment5::sound(float) {
         case kWaitBowl: narrate("Exp_5_take a bowl filled with water.mp3"); break;
         case kBowlReady: narrate("Exp_5_take the bowl and put the cork in the water .mp3"); break;
         // Restarted at every stroke of the magnet.
-        case kRubbing: narrate("Exp_5_magnet rub on niddle.mp3"); break;
+        case kRubbing: narrateEffect("Exp_5_magnet rub on niddle.mp3"); break;
         case kCompass: narrate("Exp_5_you'll observe that the needle turns in to north direction .mp3"); break;
         default: break;
     }

@@ -469,7 +469,7 @@ void Experiment9::openCap() {
     moveCounter = 72;
     effect("exp_9_bottle open.mp3");
     burstAt(looseCap->getPosition());
-    narrate("exp_9_water out of bottle.mp3");
+    narrateEffect("exp_9_water out of bottle.mp3");
     waterfall->runAction(Animate::create(frames({"exp_9_final_waterfall_1.png", "exp_9_final_waterfall_2.png",
                                                  "exp_9_final_waterfall_3.png", "exp_9_final_waterfall_4.png",
                                                  "exp_9_final_waterfall_5.png", "exp_9_final_waterfall_6.png"},

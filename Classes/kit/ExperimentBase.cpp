@@ -256,10 +256,15 @@ void ExperimentBase::touchOffFor(float seconds) {
 void ExperimentBase::touchEnable(float) { setTouchEnabled(true); }
 
 unsigned ExperimentBase::narrate(const std::string& file) {
-    stopNarration();
     if (help) help->quiet();
-    narrationId = AudioEngine::get()->playEffect(file);
+    narrateEffect(file);
     stepClip = file;
+    return narrationId;
+}
+
+unsigned ExperimentBase::narrateEffect(const std::string& file) {
+    stopNarration();
+    narrationId = AudioEngine::get()->playEffect(file);
     return narrationId;
 }
 
@@ -272,10 +277,15 @@ void ExperimentBase::stopNarration() {
 }
 
 unsigned ExperimentBase::narrate(const std::string& file, unsigned& id) {
-    AudioEngine::get()->stopEffect(id);
     if (help) help->quiet();
-    id = AudioEngine::get()->playEffect(file);
+    narrateEffect(file, id);
     stepClip = file;
+    return id;
+}
+
+unsigned ExperimentBase::narrateEffect(const std::string& file, unsigned& id) {
+    AudioEngine::get()->stopEffect(id);
+    id = AudioEngine::get()->playEffect(file);
     return id;
 }
 

@@ -289,6 +289,10 @@ public:
     // The same for a scene that keeps more than one clip: stops the one kept
     // in `id`, plays `file` and keeps its id there.
     unsigned narrate(const std::string& file, unsigned& id);
+    // A sound effect played on a narration channel as the clips are (it
+    // stops the clip before), but not the step's clip the help says again.
+    unsigned narrateEffect(const std::string& file);
+    unsigned narrateEffect(const std::string& file, unsigned& id);
     // The node whose space touches are read in (the layer unless the
     // experiment says otherwise).
     virtual const eng::Node* touchSpace() const { return this; }

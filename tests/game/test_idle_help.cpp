@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -49,6 +50,20 @@ const Scene kScenes[] = {
 };
 
 std::string sceneName(const ::testing::TestParamInfo<Scene>& info) { return info.param.name; }
+
+// The spoken clips, from the sound manifest: what the help may say again.
+const std::set<std::string>& voiceClips() {
+    static const std::set<std::string> clips = [] {
+        std::set<std::string> out;
+        std::ifstream in(std::string(BB_SOURCE_DIR) + "/assets/manifest/sounds.tsv");
+        for (std::string line; std::getline(in, line);) {
+            const size_t tab = line.find('\t');
+            if (tab != std::string::npos && line.compare(tab + 1, 10, "narration\t") == 0) out.insert(line.substr(0, tab));
+        }
+        return out;
+    }();
+    return clips;
+}
 
 float distance(const Vec2& a, const Vec2& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -227,6 +242,7 @@ public:
         return w;
     }
     std::set<int> stepsWithoutAWay;
+    std::set<std::string> notSpoken;  // step clips that are no voice
     int waitingFrames = 0;
 
 private:
@@ -236,17 +252,21 @@ private:
         const std::optional<HelpPath> path = e_->helpPath();
         if (!path || !ExperimentBase::onScreen(path->from) || !ExperimentBase::onScreen(path->to))
             stepsWithoutAWay.insert(e_->stepCounter);
+        if (!voiceClips().count(e_->stepClip)) notSpoken.insert(e_->stepClip);
     }
     ExperimentBase* e_ = nullptr;
 };
 
 // Wherever the playthrough leaves the child to act, drags, taps, strokes,
-// pulls and presses alike, the help knows what to show.
+// pulls and presses alike, the help knows what to show, and what it would
+// say again is the step's voice, never a sound effect.
 TEST_P(Help, EveryStepThatWaitsOnTheWayKnowsWhatToShow) {
     WayWatch* watch = WayWatch::on(e);
     GetParam().play(d, {});
     EXPECT_GT(watch->waitingFrames, 0);
     EXPECT_TRUE(watch->stepsWithoutAWay.empty()) << "first step without a way: " << *watch->stepsWithoutAWay.begin();
+    ASSERT_GT(voiceClips().size(), 100u);
+    EXPECT_TRUE(watch->notSpoken.empty()) << "says again: \"" << *watch->notSpoken.begin() << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryExperiment, Help, ::testing::ValuesIn(kScenes), sceneName);
