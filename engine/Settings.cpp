@@ -286,11 +286,9 @@ Settings* Settings::get() {
     return s;
 }
 
-std::string Settings::defaultPath() {
-    const char* env = getenv("BB_SETTINGS");
-    if (env && *env) return env;
+std::string Settings::userFolder(const char* xdgVariable, const char* underHome) {
     std::string base;
-    const char* xdg = getenv("XDG_DATA_HOME");
+    const char* xdg = getenv(xdgVariable);
     if (xdg && xdg[0] == '/') {
         base = xdg;
     } else {
@@ -298,9 +296,15 @@ std::string Settings::defaultPath() {
         if (!home || !*home) {
             if (passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
         }
-        base = std::string(home && *home ? home : ".") + "/.local/share";
+        base = std::string(home && *home ? home : ".") + "/" + underHome;
     }
-    return base + "/" + kAppFolder + "/settings.plist";
+    return base + "/" + kAppFolder;
+}
+
+std::string Settings::defaultPath() {
+    const char* env = getenv("BB_SETTINGS");
+    if (env && *env) return env;
+    return userFolder("XDG_DATA_HOME", ".local/share") + "/settings.plist";
 }
 
 bool Settings::open(const std::string& path) {

@@ -39,6 +39,9 @@ public:
     // $BB_SETTINGS, else $XDG_DATA_HOME/bright-beaker-playroom/settings.plist,
     // else ~/.local/share/bright-beaker-playroom/settings.plist.
     static std::string defaultPath();
+    // The game's folder under an XDG base folder ($XDG_DATA_HOME, ...), else
+    // under the home folder's `underHome` (".local/share", ...).
+    static std::string userFolder(const char* xdgVariable, const char* underHome);
     const std::string& path() const { return path_; }
 
     // A key never written reads as false, 0 or 0.0.

@@ -1,6 +1,7 @@
 #include "host/HostApp.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,12 +31,16 @@
 #include "host/DesktopBridge.h"
 #include "host/InputScript.h"
 #include "host/WindowInput.h"
+#include "host/WindowState.h"
 
 #include "services/AndroidJNI.h"
 #include "shell/AppDelegate.h"
 #include "services/GoogleAnalytics.h"
 #ifdef __EMSCRIPTEN__
 #include "web/WebHost.h"
+#endif
+#ifdef BB_WINDOW_ICON
+#include "host/WindowIcon.inc"  // kWindowIconPng, made from the desktop icon at build time
 #endif
 
 namespace host {
@@ -76,6 +81,42 @@ bool soundDeviceLikely() {
     return !none;
 }
 
+// Docks and task bars match a window to its desktop entry by its class
+// (X11) or app id (Wayland): the entry's own id.
+constexpr const char* kDesktopId = "com.lumidex.brightbeakerplayroom";
+
+// Wayland is reached through a socket in $XDG_RUNTIME_DIR, or a full path in
+// $WAYLAND_DISPLAY; without either, SDL's probe of it only prints the wayland
+// library's complaint ahead of our own line. It is left out then.
+void skipUnreachableWayland() {
+    if (getenv("SDL_VIDEODRIVER")) return;
+    const char* display = getenv("WAYLAND_DISPLAY");
+    if (display && display[0] == '/') return;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name != "wayland") others += (others.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+}
+
+void setWindowIcon(SDL_Window* window) {
+#ifdef BB_WINDOW_ICON
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(kWindowIconPng, sizeof kWindowIconPng), 1);
+    if (!icon) {
+        eng::log("window: no icon (%s)", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+#else
+    (void)window;
+#endif
+}
+
 class Host {
 public:
     explicit Host(const Options& o) : opt_(o) {}
@@ -101,6 +142,8 @@ private:
     void readStdin();
     bool stepWindow();
     void teardown();
+    void toggleFullscreen();
+    void keepWindowState();
     void noteFrameDrawn();
     void endLaunchWrites();
     // A trace or record line written whole, or the run fails (said once).
@@ -130,6 +173,12 @@ private:
     bool traceBroken_ = false, recordBroken_ = false;
 
     SDL_Window* window_ = nullptr;
+    // The window's size and full-screen state come from the last run and
+    // are kept for the next, unless a size was asked for (--size, a
+    // recording's size).
+    bool rememberWindow_ = false;
+    std::string windowStatePath_;
+    int windowedW_ = 0, windowedH_ = 0;  // the size out of full screen
     SDL_Renderer* windowRenderer_ = nullptr;
     std::unique_ptr<eng::SdlRenderer> renderer_;
     eng::DrawList list_;
@@ -227,6 +276,9 @@ int Host::prepare() {
 int Host::openWindow() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as fingers, not also as a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+    skipUnreachableWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         complain(std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one");
         return 1;
@@ -238,12 +290,33 @@ int Host::openWindow() {
         complain("no display found (only SDL's invisible '" + driver + "' video driver); --headless runs without one");
         return 1;
     }
-    window_ = SDL_CreateWindow("Bright Beaker Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameW_,
-                               frameH_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The game's frame is the launch size whatever the window's: a window
+    // of another size is the frame stretched, as after a resize.
+    windowedW_ = frameW_;
+    windowedH_ = frameH_;
+    bool fullscreen = opt_.fullscreen;
+#ifndef __EMSCRIPTEN__
+    rememberWindow_ = !opt_.sizeGiven && !script_.hasSize;
+    if (rememberWindow_) {
+        windowStatePath_ = windowStatePath();
+        std::string error;
+        const WindowState kept = loadWindowState(windowStatePath_, error);
+        if (!error.empty()) complain(error + "; the window opens at its usual size");
+        if (kept.width > 0) {
+            windowedW_ = kept.width;
+            windowedH_ = kept.height;
+        }
+        fullscreen = fullscreen || kept.fullscreen;
+    }
+#endif
+    window_ = SDL_CreateWindow("Bright Beaker Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedW_,
+                               windowedH_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                               (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         complain(std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one");
         return 1;
     }
+    setWindowIcon(window_);
     windowRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!windowRenderer_) windowRenderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!windowRenderer_) {
@@ -251,7 +324,7 @@ int Host::openWindow() {
         return 1;
     }
     renderer_ = std::make_unique<eng::SdlRenderer>(windowRenderer_);
-    input_ = std::make_unique<WindowInput>(frameW_, frameH_);
+    input_ = std::make_unique<WindowInput>(frameW_, frameH_, opt_.hostKeys);
 #ifndef __EMSCRIPTEN__
     stdinOpen_ = isatty(STDIN_FILENO) != 0;  // the page's standard input would be a prompt box
 #endif
@@ -426,6 +499,27 @@ void Host::pumpWindowEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) input_->translate(ev, pending_);
     if (input_->quitRequested()) quit_ = true;
+    if (input_->takeFullscreenToggle()) toggleFullscreen();
+    else if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+}
+
+void Host::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        eng::log("window: cannot %s full screen (%s)", full ? "leave" : "go", SDL_GetError());
+    // Back to the size it had before, which not every window manager (nor
+    // SDL for a window opened full screen) brings back by itself.
+    else if (full) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+}
+
+void Host::keepWindowState() {
+    if (!window_ || !rememberWindow_) return;
+    WindowState s;
+    s.width = windowedW_;
+    s.height = windowedH_;
+    s.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    std::string error;
+    if (!saveWindowState(windowStatePath_, s, error)) complain(error + "; the next run opens at the usual size");
 }
 
 void Host::readStdin() {
@@ -532,6 +626,7 @@ void Host::teardown() {
     eng::AudioEngine::get()->setDevice(eng::makeSilentAudioDevice());
     renderer_.reset();
     eng::TextureCache::get()->clear();
+    keepWindowState();
     if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);
     if (window_) SDL_DestroyWindow(window_);
     windowRenderer_ = nullptr;

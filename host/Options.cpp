@@ -96,6 +96,8 @@ std::string printable(const std::string& s) {
     return out;
 }
 
+}  // namespace
+
 bool parseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find('x');
     if (x == std::string::npos) return false;
@@ -106,8 +108,6 @@ bool parseSize(const std::string& s, int& w, int& h) {
     h = static_cast<int>(b);
     return true;
 }
-
-}  // namespace
 
 std::string usageText() {
     return "Usage: brightbeaker [options]\n"
@@ -126,11 +126,14 @@ std::string usageText() {
            "  --settings FILE         settings store (else $BB_SETTINGS, else the user data folder)\n"
            "  --analytics-endpoint URL  where page hits go (empty sends nothing)\n"
            "  --demo                  a small engine scene instead of the game\n"
-           "  --help                  this text\n"
-           "  --version               the program's version\n"
-           "In a window: F1 sends the host message ScaleMyView 89, F2 ScaleMyView 99,\n"
-           "F3 isAdColonyAdAvailable, F4 AdColonyVideoShown; input lines on standard input\n"
-           "(e.g. \"host ScaleMyView 70\", \"back\") are sent too.\n";
+           "  --fullscreen            start full screen (F11 toggles it)\n"
+           "  --host-keys             for developers: F1 to F4 send the phone host's messages to the game\n"
+           "  --help                  print these options and the controls, then exit\n"
+           "  --version               print the program's version, then exit\n"
+           "In a window: the mouse and touch-screen fingers drag and tap; Escape, Backspace or\n"
+           "a Back key goes back; F11 toggles full screen; Ctrl+Q quits. The window's size and\n"
+           "full-screen state are kept for the next run. Lines on standard input in a\n"
+           "recording's event syntax (e.g. \"back\") are sent to the game too.\n";
 }
 
 std::string versionText() { return std::string("brightbeaker (Bright Beaker Playroom) ") + BB_VERSION + "\n"; }
@@ -148,7 +151,6 @@ std::string parseOptions(int argc, const char* const* argv, Options& out) {
                 inlineValue = true;
             }
         }
-        auto flag = [&]() -> bool { return !inlineValue; };
         auto need = [&](std::string& v) -> bool {
             if (inlineValue) {
                 v = value;
@@ -159,19 +161,23 @@ std::string parseOptions(int argc, const char* const* argv, Options& out) {
             return true;
         };
         std::string v;
-        if (arg == "--help" || arg == "-h") {
-            if (!flag()) return arg + " takes no value";
-            out.help = true;
-        } else if (arg == "--version") {
-            if (!flag()) return arg + " takes no value";
-            out.version = true;
-        } else if (arg == "--headless") {
-            if (!flag()) return arg + " takes no value";
-            out.headless = true;
-        } else if (arg == "--demo") {
-            if (!flag()) return arg + " takes no value";
-            out.demo = true;
-        } else if (arg == "--size") {
+        // Options without a value.
+        static const struct {
+            const char* name;
+            bool Options::*flag;
+        } flags[] = {{"--help", &Options::help},         {"-h", &Options::help},
+                     {"--version", &Options::version},   {"--headless", &Options::headless},
+                     {"--demo", &Options::demo},         {"--fullscreen", &Options::fullscreen},
+                     {"--host-keys", &Options::hostKeys}};
+        bool isFlag = false;
+        for (const auto& f : flags) {
+            if (arg != f.name) continue;
+            if (inlineValue) return arg + " takes no value";
+            out.*f.flag = true;
+            isFlag = true;
+        }
+        if (isFlag) continue;
+        if (arg == "--size") {
             if (!need(v)) return "--size needs a value WxH, e.g. 1280x720";
             if (!parseSize(v, out.width, out.height))
                 return "--size wants WxH with whole numbers 1..16384, e.g. 1280x720 (got '" + v + "')";

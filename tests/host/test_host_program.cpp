@@ -204,6 +204,10 @@ TEST_F(HostProgram, HelpAndVersionGoToStandardOutput) {
     EXPECT_NE(r.out.find("--screenshot T:PATH"), std::string::npos);
     EXPECT_NE(r.out.find("--version"), std::string::npos);
     EXPECT_EQ(r.err, "");
+    // Players read it: the controls, and no word of the phone host's ad calls.
+    for (const char* control : {"F11", "Ctrl+Q", "Escape", "--fullscreen", "--host-keys"})
+        EXPECT_NE(r.out.find(control), std::string::npos) << control;
+    EXPECT_EQ(r.out.find("AdColony"), std::string::npos) << r.out;
     // Checked before anything else, even a missing asset folder.
     Result v = run({"--version"}, false, {"env", "BB_ASSETS=" + at("gone").string()});
     EXPECT_EQ(v.code, 0);
@@ -555,6 +559,95 @@ TEST_F(HostProgram, AnalyticsEndpointOptionSendsTheGamesHitsThere) {
     EXPECT_NE(sent[0].find("\"url\":\"" + endpoint + "?"), std::string::npos) << sent[0];
     const std::string line = server.firstRequestLine();
     EXPECT_EQ(line.rfind("GET /collect?", 0), 0u) << line;
+}
+
+#ifdef BB_WINDOW_PROBE
+// The window as the desktop sees it, and what it keeps for the next run.
+// The probe (tests/host/probe) finds it on the virtual display, reports its
+// class, icon and size, and resizes it or presses keys as a user would.
+class WindowOnADesktop : public HostProgram {
+protected:
+    void SetUp() override {
+        HostProgram::SetUp();
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    }
+    // The program with `args` for up to 30 s, the probe doing `actions`
+    // meanwhile; the probe's report goes into `report`.
+    Result runWithProbe(const std::vector<std::string>& args, const std::string& actions, std::string& report) {
+        std::string line = "\"$0\" --settings " + at("s.plist").string() + " --seconds 30";
+        for (const std::string& a : args) line += " '" + a + "'";
+        line += " & " BB_WINDOW_PROBE " " + actions + " >" + at("probe.txt").string() +
+                "; code=$?; [ $code -eq 0 ] || kill $!; wait $!";
+        Result r = run({}, true,
+                       {"env", "XDG_CONFIG_HOME=" + at("config").string(), "xvfb-run", "-a", "sh", "-c", line});
+        report = readFile(at("probe.txt"));
+        return r;
+    }
+    std::string kept() const { return readWholeFile(dir_ / "config/bright-beaker-playroom/window-state"); }
+};
+
+TEST_F(WindowOnADesktop, HasTheDesktopEntrysClassAndAnIcon) {
+    std::string report;
+    Result r = runWithProbe({"--demo"}, "key:ctrl+q", report);
+    ASSERT_EQ(r.code, 0) << r.err << report;
+    EXPECT_NE(report.find("class com.lumidex.brightbeakerplayroom com.lumidex.brightbeakerplayroom\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("icon 128x128\n"), std::string::npos) << report;
+    // Docks group the window with the launcher whose StartupWMClass it has.
+    EXPECT_NE(readFile(BB_SOURCE_DIR "/packaging/com.lumidex.brightbeakerplayroom.desktop")
+                  .find("\nStartupWMClass=com.lumidex.brightbeakerplayroom\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("gone"), std::string::npos) << "Ctrl+Q quits: " << report;
+}
+
+TEST_F(WindowOnADesktop, SizeAndFullScreenAreKeptForTheNextRun) {
+    std::string report;
+    // Resized, then full screen: F11, then Ctrl+Q ends the run long before
+    // its 30 s.
+    const auto start = std::chrono::steady_clock::now();
+    Result first = runWithProbe({"--demo"}, "resize:900x700 key:F11 key:ctrl+q", report);
+    ASSERT_EQ(first.code, 0) << first.err << report;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20);
+    EXPECT_NE(report.find("size 1024x768\nsize 900x700\n"), std::string::npos) << report;
+    const std::string state = kept();
+    EXPECT_NE(state.find("size 900x700\nfullscreen yes\n"), std::string::npos) << state;
+
+    // The next run opens at that size, full screen; F11 leaves full screen.
+    Result second = runWithProbe({"--demo"}, "key:F11 key:ctrl+q", report);
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(report.rfind("size 900x700\n", report.find("size")), report.find("size")) << report;
+    EXPECT_NE(kept().find("size 900x700\nfullscreen no\n"), std::string::npos) << kept();
+
+    // A size asked for wins and is not kept; --fullscreen starts full screen.
+    Result asked = runWithProbe({"--demo", "--size", "640x480"}, "resize:700x500 key:ctrl+q", report);
+    ASSERT_EQ(asked.code, 0) << asked.err;
+    EXPECT_NE(report.find("size 640x480\n"), std::string::npos) << report;
+    EXPECT_NE(kept().find("size 900x700\nfullscreen no\n"), std::string::npos) << kept();
+    Result full = runWithProbe({"--demo", "--fullscreen"}, "key:ctrl+q", report);
+    ASSERT_EQ(full.code, 0) << full.err;
+    EXPECT_NE(kept().find("fullscreen yes\n"), std::string::npos) << kept();
+
+    // A broken file is one line, the usual size, and a good file afterwards.
+    writeFile(dir_ / "config/bright-beaker-playroom/window-state", "size 99999x1\n");
+    Result broken = runWithProbe({"--demo"}, "key:ctrl+q", report);
+    ASSERT_EQ(broken.code, 0) << broken.err;
+    EXPECT_EQ(traceLinesContaining(broken.err, "brightbeaker:").size(), 1u) << broken.err;
+    EXPECT_NE(broken.err.find("window-state: line 1 is not 'size WxH' or 'fullscreen yes|no'"), std::string::npos)
+        << broken.err;
+    EXPECT_NE(report.find("size 1024x768\n"), std::string::npos) << report;
+    EXPECT_NE(kept().find("size 1024x768\nfullscreen no\n"), std::string::npos) << kept();
+}
+#endif
+
+// SDL's probe of Wayland without a runtime folder printed the wayland
+// library's complaint before the program's own line.
+TEST_F(HostProgram, WithoutADisplayTheProgramsOwnLineIsTheOnlyOne) {
+    Result r = run({"--demo", "--seconds", "1", "--settings", at("s.plist")}, true,
+                   {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("brightbeaker: no display found", 0), 0u) << r.err;
 }
 
 // Twenty instances on one settings file (a parent double-clicking, a shared

@@ -245,7 +245,7 @@ TEST(CommandLine, ReadsEveryOption) {
     ASSERT_EQ(parse({"--size", "960x540", "--headless", "--seconds=12.5", "--screenshot", "3:a.png",
                      "--screenshot", "10:dir/b:c.png", "--seed", "18446744073709551615", "--record", "r.txt",
                      "--replay", "p.txt", "--trace", "t.jsonl", "--assets", "/a", "--settings", "s.plist",
-                     "--analytics-endpoint", "http://127.0.0.1:9/collect", "--demo"},
+                     "--analytics-endpoint", "http://127.0.0.1:9/collect", "--demo", "--fullscreen", "--host-keys"},
                     o),
               "");
     EXPECT_EQ(o.width, 960);
@@ -266,6 +266,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(o.endpointGiven);
     EXPECT_EQ(o.endpoint, "http://127.0.0.1:9/collect");
     EXPECT_TRUE(o.demo);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.hostKeys);
 
     Options d;
     ASSERT_EQ(parse({}, d), "");
@@ -275,6 +277,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_LT(d.seconds, 0);
     EXPECT_FALSE(d.seedGiven);
     EXPECT_FALSE(d.endpointGiven);
+    EXPECT_FALSE(d.fullscreen);
+    EXPECT_FALSE(d.hostKeys) << "a player gets no host-message keys";
 }
 
 TEST(CommandLine, TinyNumbersAreZeroAndEndpointsNeedOnlyASchemeAndAHost) {
@@ -329,6 +333,7 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--replay", ""}, "--replay needs a file"},
         {{"--assets"}, "--assets needs a folder"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--fullscreen=no"}, "--fullscreen takes no value"},
         {{"--record", "a", "--replay", "a"}, "name the same file"},
         // Numbers are decimal: strtod's hexadecimal, infinities and NaNs are not times.
         {{"--seconds", "0x10"}, "--seconds wants a number"},
