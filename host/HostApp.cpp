@@ -351,6 +351,12 @@ void Host::launch() {
         if (soundDeviceLikely()) audio = std::make_unique<eng::DeferredAudioDevice>(eng::makeMixerAudioDevice);
         else eng::log("audio: no sound device found; the game runs silent");
     }
+    if (!opt_.audioOut.empty()) {
+        // The game's clock, as the trace's "t": a sound starts in the file
+        // where the trace says it was asked for.
+        audio = eng::makeMixFileAudioDevice(opt_.audioOut, [] { return Director::get()->getTotalTime(); });
+        if (!audio) failed_ = true;  // said in its line; the run goes on silent
+    }
     if (!audio) audio = eng::makeSilentAudioDevice();
     eng::AudioEngine::get()->setDevice(std::move(audio));
 
@@ -610,7 +616,12 @@ void Host::teardown() {
                  formatFrameTime(s.frame).c_str(), formatFrameTime(frame_).c_str());
         failed_ = true;
     }
-    // Teardown is not part of the run: nothing after this is traced.
+    // Teardown is not part of the run: nothing after this is traced, or
+    // mixed (the mix file is complete once its device is gone).
+    if (!opt_.audioOut.empty()) {
+        if (!eng::AudioEngine::get()->device()->finish()) failed_ = true;
+        eng::AudioEngine::get()->setDevice(eng::makeSilentAudioDevice());
+    }
     if (traceFile_) {
         eng::removeTraceSink(traceSink_);
         fclose(traceFile_);

@@ -121,6 +121,7 @@ std::string usageText() {
            "  --record FILE           write every input event to FILE\n"
            "  --replay FILE           feed the input events of FILE\n"
            "  --trace FILE            write the observable events to FILE (JSON Lines)\n"
+           "  --audio-out FILE.wav    (headless) write the sound a player would hear to FILE.wav\n"
            "  --assets DIR            folder of the game's files (else $BB_ASSETS, else the installed\n"
            "                          one beside the program, or the build's for the build's program)\n"
            "  --settings FILE         settings store (else $BB_SETTINGS, else the user data folder)\n"
@@ -204,13 +205,14 @@ std::string parseOptions(int argc, const char* const* argv, Options& out) {
             if (!parseUnsigned(v, out.seed)) return "--seed wants a whole number >= 0 (got '" + v + "')";
             out.seedGiven = true;
         } else if (arg == "--record" || arg == "--replay" || arg == "--trace" || arg == "--assets" ||
-                   arg == "--settings") {
+                   arg == "--settings" || arg == "--audio-out") {
             if (!need(v) || v.empty()) return arg + " needs a " + (arg == "--assets" ? "folder" : "file");
-            std::string& slot = arg == "--record"   ? out.record
-                                : arg == "--replay" ? out.replay
-                                : arg == "--trace"  ? out.trace
-                                : arg == "--assets" ? out.assets
-                                                    : out.settings;
+            std::string& slot = arg == "--record"      ? out.record
+                                : arg == "--replay"    ? out.replay
+                                : arg == "--trace"     ? out.trace
+                                : arg == "--assets"    ? out.assets
+                                : arg == "--audio-out" ? out.audioOut
+                                                       : out.settings;
             slot = v;
         } else if (arg == "--analytics-endpoint") {
             if (!need(v)) return "--analytics-endpoint needs a URL";
@@ -225,6 +227,7 @@ std::string parseOptions(int argc, const char* const* argv, Options& out) {
         }
     }
     if (!out.record.empty() && out.record == out.replay) return "--record and --replay name the same file";
+    if (!out.audioOut.empty() && !out.headless) return "--audio-out needs --headless (a window plays the sound itself)";
     return "";
 }
 

@@ -23,6 +23,7 @@ struct Options {
     bool seedGiven = false;
     uint64_t seed = 0;
     std::string record, replay, trace, assets, settings;
+    std::string audioOut;  // headless: the mix, as a WAV file
     bool endpointGiven = false;
     std::string endpoint;
     bool demo = false;

@@ -326,7 +326,7 @@ std::optional<HelpPath> Experiment11::ownHelpPath() const {
 
 void Experiment11::cuttingTouched() {
     Sprite* copy = tableCopy(kScissors);
-    if (copy->boundingBox().containsPoint(touchPoint)) {
+    if (inReach(copy, touchPoint)) {
         panel->HidePanel();
         tap();
         holding = true;
@@ -337,7 +337,7 @@ void Experiment11::cuttingTouched() {
         subStep = 1;
         parkIndicator(corner(0));
     }
-    if (!scissors0->boundingBox().containsPoint(touchPoint)) return;
+    if (!inReach(scissors0, touchPoint)) return;
     panel->HidePanel();
     tap();
     AudioEngine::get()->playEffect("paper joint.mp3");

@@ -1,17 +1,22 @@
 // SDL_mixer sound device: music through the music stream, effects on mixer
-// channels, one decoded chunk per file kept for the run. The library is
-// opened with the device (RuntimeLibraries.h).
+// channels, one decoded chunk per file kept for the run, the sum mixed in
+// floats and brought under full scale by the limiter. The library is opened
+// with the device (RuntimeLibraries.h). Also the mix file of headless runs,
+// which decodes the clips the same way.
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/MixFile.h"
+#include "engine/SoftLimiter.h"
 #include "engine/backend/RuntimeLibraries.h"
 
 namespace eng {
@@ -81,18 +86,70 @@ bool readSound(const std::string& path, std::string& bytes, std::string& why) {
 
 int toMixVolume(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
 
+void closeMixer(const MixerLibrary& mix) {
+    mix.CloseAudio();
+    mix.Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// One decoded chunk per file, kept until cleared.
+class ChunkCache {
+public:
+    explicit ChunkCache(const MixerLibrary& mix) : mix_(mix) {}
+    ~ChunkCache() { clear(); }
+    void clear() {
+        for (auto& [path, chunk] : chunks_)
+            if (chunk) mix_.FreeChunk(chunk);
+        chunks_.clear();
+    }
+
+    Mix_Chunk* load(const std::string& path) {
+        auto it = chunks_.find(path);
+        if (it != chunks_.end()) return it->second;
+        std::string bytes, why;
+        Mix_Chunk* chunk = nullptr;
+        if (readSound(path, bytes, why)) {
+            // The decoder copies what it needs out of the bytes.
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            chunk = rw ? mix_.LoadWAV_RW(rw, 0) : nullptr;
+            if (!chunk) why = Mix_GetError();
+            if (rw) SDL_RWclose(rw);
+        }
+        // A broken file is remembered as null: a click played on every tap
+        // is neither decoded nor reported again.
+        chunks_[path] = chunk;
+        if (!chunk) log("audio: cannot decode %s: %s", path.c_str(), why.empty() ? "cannot read it" : why.c_str());
+        return chunk;
+    }
+
+private:
+    const MixerLibrary& mix_;
+    std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be decoded
+};
+
 class MixerAudioDevice : public AudioDevice {
 public:
-    explicit MixerAudioDevice(const MixerLibrary& mix) : mix_(mix), slots_(kChannels) {}
+    explicit MixerAudioDevice(const MixerLibrary& mix) : mix_(mix), slots_(kChannels), chunks_(mix) {
+        // The device may have given other channels or another rate than
+        // asked; floats it is asked for and converted to, so they stay.
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        mix_.QuerySpec(&rate, &format, &channels);
+        if (format != AUDIO_F32SYS || channels < 1) {
+            log("audio: the mixer opened with format %#x, %d channels: no limiter", format, channels);
+            return;
+        }
+        limiter_ = Limiter(rate);
+        limiter_.channels = channels;
+        mix_.SetPostMix(&MixerAudioDevice::limit, &limiter_);
+    }
 
     ~MixerAudioDevice() override {
         mix_.HaltChannel(-1);
         stopMusic();
-        for (auto& [path, chunk] : chunks_)
-            if (chunk) mix_.FreeChunk(chunk);
-        mix_.CloseAudio();
-        mix_.Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mix_.SetPostMix(nullptr, nullptr);
+        chunks_.clear();
+        closeMixer(mix_);
     }
 
     bool playMusic(const std::string& path, bool loop) override {
@@ -138,7 +195,7 @@ public:
     }
 
     bool playEffect(unsigned id, const std::string& path, bool loop) override {
-        Mix_Chunk* chunk = load(path);
+        Mix_Chunk* chunk = chunks_.load(path);
         if (!chunk) return false;
         const int loops = loop ? -1 : 0;
         int ch = mix_.PlayChannel(-1, chunk, loops);
@@ -207,45 +264,114 @@ private:
         return -1;
     }
 
-    Mix_Chunk* load(const std::string& path) {
-        auto it = chunks_.find(path);
-        if (it != chunks_.end()) return it->second;
-        std::string bytes, why;
-        Mix_Chunk* chunk = nullptr;
-        if (readSound(path, bytes, why)) {
-            // The decoder copies what it needs out of the bytes.
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-            chunk = rw ? mix_.LoadWAV_RW(rw, 0) : nullptr;
-            if (!chunk) why = Mix_GetError();
-            if (rw) SDL_RWclose(rw);
-        }
-        // A broken file is remembered as null: a click played on every tap
-        // is neither decoded nor reported again.
-        chunks_[path] = chunk;
-        if (!chunk) log("audio: cannot decode %s: %s", path.c_str(), why.empty() ? "cannot read it" : why.c_str());
-        return chunk;
+    // On the sound thread, after every channel and the music are summed.
+    struct Limiter : SoftLimiter {
+        using SoftLimiter::SoftLimiter;
+        int channels = 2;
+    };
+    static void limit(void* data, Uint8* stream, int bytes) {
+        auto* limiter = static_cast<Limiter*>(data);
+        limiter->process(reinterpret_cast<float*>(stream),
+                         static_cast<size_t>(bytes) / (sizeof(float) * static_cast<size_t>(limiter->channels)),
+                         limiter->channels);
     }
 
     const MixerLibrary& mix_;
     std::vector<Slot> slots_;
     unsigned long long order_ = 0;
-    std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be decoded
+    ChunkCache chunks_;
     std::set<std::string> undecodableMusic_;
     Mix_Music* music_ = nullptr;
     std::string musicBytes_;
     SDL_RWops* musicSource_ = nullptr;
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool paused_ = false;
+    Limiter limiter_{44100};
 };
 
 bool openMixer(const MixerLibrary& mix) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    // Floats: the library adds channels in them without clipping, so the
+    // limiter sees the true sum.
+    if (mix.OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
+// Plays nothing: decodes each clip as the device does and mixes it into
+// the file at the clock's time.
+class MixFileAudioDevice : public AudioDevice {
+public:
+    MixFileAudioDevice(const MixerLibrary& mix, const std::string& path, std::function<double()> clock)
+        : mix_(mix), chunks_(mix), file_(path), clock_(std::move(clock)) {}
+    ~MixFileAudioDevice() override {
+        file_.finish(clock_());
+        chunks_.clear();
+        closeMixer(mix_);
+    }
+    bool ok() const { return file_.ok(); }
+    bool finish() override { return file_.finish(clock_()); }
+
+    bool playMusic(const std::string& path, bool loop) override {
+        Mix_Chunk* chunk = chunks_.load(path);
+        if (!chunk) {
+            file_.stopMusic(clock_());
+            return false;
+        }
+        file_.startMusic(clock_(), clipOf(chunk), loop);
+        return true;
+    }
+    void stopMusic() override { file_.stopMusic(clock_()); }
+    void setMusicVolume(float v) override { file_.setMusicVolume(clock_(), v); }
+    bool playEffect(unsigned id, const std::string& path, bool loop) override {
+        Mix_Chunk* chunk = chunks_.load(path);
+        if (chunk) file_.startEffect(clock_(), id, clipOf(chunk), loop);
+        return chunk != nullptr;
+    }
+    void stopEffect(unsigned id) override { file_.stopEffect(clock_(), id); }
+    void stopAllEffects() override { file_.stopAllEffects(clock_()); }
+    void setEffectsVolume(float v) override { file_.setEffectsVolume(clock_(), v); }
+    void pauseAll() override { file_.setPaused(clock_(), true); }
+    void resumeAll() override { file_.setPaused(clock_(), false); }
+    bool isEffectPlaying(unsigned id) const override { return file_.isEffectPlaying(clock_(), id); }
+
+private:
+    static DecodedClip clipOf(const Mix_Chunk* c) {
+        return {reinterpret_cast<const float*>(c->abuf), c->alen / (sizeof(float) * MixFile::kChannels)};
+    }
+    const MixerLibrary& mix_;
+    ChunkCache chunks_;
+    mutable MixFile file_;  // asking whether an effect plays mixes up to now
+    std::function<double()> clock_;
+};
+
 }  // namespace
+
+std::unique_ptr<AudioDevice> makeMixFileAudioDevice(const std::string& path, std::function<double()> clock) {
+    const MixerLibrary* lib = mixerLibrary();
+    if (!lib) return nullptr;
+    const MixerLibrary& mix = *lib;
+    if ((mix.Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio-out: no MP3 decoder: %s", Mix_GetError());
+    // The chunks are converted to the opened format: floats at the mix's
+    // rate, on a device that plays nothing.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (!openMixer(mix)) {
+        log("audio-out: cannot open the mixer: %s", SDL_GetError());
+        mix.Quit();
+        return nullptr;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    mix.QuerySpec(&rate, &format, &channels);
+    if (rate != MixFile::kRate || channels != MixFile::kChannels || format != AUDIO_F32SYS) {
+        log("audio-out: the mixer opened at %d Hz, %d channels, format %#x", rate, channels, format);
+        closeMixer(mix);
+        return nullptr;
+    }
+    auto device = std::make_unique<MixFileAudioDevice>(mix, path, std::move(clock));
+    if (!device->ok()) return nullptr;
+    return device;
+}
 
 std::unique_ptr<AudioDevice> makeMixerAudioDevice() {
     const MixerLibrary* lib = mixerLibrary();  // says its one line when it cannot

@@ -129,6 +129,8 @@ public:
         d.advance(3.1);
     }
     void wheelToFan() {
+        // A wheel let go (a stray tap's, under a storm) is offered again 0.7 s later.
+        for (int k = 0; k < 10 && e()->indicator->getPositionX() > 1024; ++k) d.advance(0.1);
         carry(e()->indicator->getPosition(), Vec2(485.09f, 430.85f), [this] { return e()->activityNo == 10; });
     }
 

@@ -176,6 +176,8 @@ TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
         {{"--headless", "--seconds", "1e300"}, "--seconds wants a number of seconds"},
         {{"--skip-to", "-1"}, "--skip-to wants a number of seconds"},
         {{"--headless", "--screenshot", "1e300:" + at("never.png").string()}, "--screenshot wants T:PATH"},
+        {{"--audio-out", at("mix.wav")}, "--audio-out needs --headless"},
+        {{"--headless", "--audio-out"}, "--audio-out needs a file"},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.insert(all.end(), special.begin(), special.end());
@@ -292,6 +294,40 @@ TEST_F(HostProgram, ScreenshotAfterTheEndIsAFailureNotSilence) {
     EXPECT_FALSE(fs::exists(at("late.png")));
 }
 
+// The mix a player hears, from a headless run: silence until the menu
+// music starts where the trace says, then the music and the title's voice,
+// never at full scale; as long as the run. A file that cannot be written is
+// one line and a failed run, the game itself goes on.
+TEST_F(HostProgram, HeadlessRunWritesTheMixItWouldPlay) {
+    Result r = run({"--headless", "--seconds", "5", "--settings", at("s.plist"), "--trace", at("t.jsonl"),
+                    "--audio-out", at("mix.wav")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string wav = readFile(at("mix.wav"));
+    ASSERT_GT(wav.size(), 44u);
+    ASSERT_EQ(wav.compare(0, 4, "RIFF"), 0);
+    std::vector<int16_t> s((wav.size() - 44) / 2);
+    std::memcpy(s.data(), wav.data() + 44, s.size() * 2);
+    EXPECT_NEAR(double(s.size()) / 2 / 44100, 5.0, 0.05) << "the game clock runs from the first frame";
+
+    const std::vector<std::string> music = traceLinesContaining(readFile(at("t.jsonl")), "\"music-play\"");
+    ASSERT_FALSE(music.empty());
+    const double start = std::stod(music[0].substr(music[0].find("\"t\":") + 4));
+    const size_t first = size_t(std::find_if(s.begin(), s.end(), [](int16_t v) { return v != 0; }) - s.begin()) / 2;
+    EXPECT_NEAR(double(first) / 44100, start, 0.03) << "the music starts where the trace has it";
+    int peak = 0;
+    for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_GT(peak, 3000) << "heard";
+    EXPECT_LT(peak, 32767);
+
+    Result bad = run({"--headless", "--seconds", "1", "--settings", at("s2.plist"), "--trace", at("t2.jsonl"),
+                      "--audio-out", at("no/such/folder/mix.wav")});
+    EXPECT_EQ(bad.code, 1);
+    const std::vector<std::string> said = traceLinesContaining(bad.err, "audio-out:");
+    ASSERT_EQ(said.size(), 1u) << bad.err;
+    EXPECT_NE(said[0].find("cannot write"), std::string::npos) << said[0];
+    EXPECT_FALSE(readFile(at("t2.jsonl")).empty()) << "the run went on";
+}
+
 // An output the run cannot write fails it, said in a line: a screenshot to
 // a full disk is not "taken", a trace or recording that stops is not a
 // success. A record file whose first lines cannot be written is bad input.
@@ -305,6 +341,7 @@ TEST_F(HostProgram, OutputThatCannotBeWrittenFailsTheRun) {
         {{"--screenshot", "1:/dev/full"}, 1, "screenshot: cannot write \"/dev/full\""},
         {{"--trace", "/dev/full"}, 1, "cannot write trace file '/dev/full'"},
         {{"--record", "/dev/full"}, 2, "cannot write record file '/dev/full'"},
+        {{"--audio-out", "/dev/full"}, 1, "audio-out: cannot write \"/dev/full\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
