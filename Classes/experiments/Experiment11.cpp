@@ -612,6 +612,9 @@ void Experiment11::pinned() {
     holding = false;
     park(tableCopy(kPin), kParked);
     wheelPart[3]->setPosition(at(kWheelAt));
+    // The finished wheel stands in front of the panel, whose fan tray slides
+    // out where the wheel's blades reach.
+    for (int i = 1; i <= 3; ++i) reorderChild(wheelPart[i], 15);
     setActivityNo();
     burstAt(wheelPart[1]->getPosition());
     panel->slot(kFan)->setVisible(true);

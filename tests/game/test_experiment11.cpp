@@ -271,6 +271,8 @@ TEST_F(Experiment11Test, PanelToolsOnlyInTheirActivitiesAndTheWheelTurnsBeforeTh
     hands.paperOnStick();
     hands.pin();
     EXPECT_TRUE(play11->slot(E::kFan)->isVisible());
+    // The fan's tray slides out beside the finished wheel, never over it.
+    for (int i = 1; i <= 3; ++i) EXPECT_GT(e->wheelPart[i]->getZOrder(), play11->getZOrder()) << "wheel part " << i;
     hands.fan();
     EXPECT_TRUE(d.effectPlayed("fan sound.mp3"));
     EXPECT_GT(e->tableFan->getNumberOfRunningActions(), 0) << "the fan runs";
