@@ -743,6 +743,14 @@ int ActionManager::numberOfRunningActions(const Node* target) const {
     return bk ? static_cast<int>(bk->alive) : 0;
 }
 
+bool ActionManager::hasEndingActions(const Node* target, double horizon) const {
+    const Bucket* bk = bucketOf(target);
+    if (!bk) return false;
+    for (const Entry& e : bk->entries)
+        if (e.alive && e.action->getDuration() <= horizon) return true;
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (!target) return;
     auto it = index_.find(target);

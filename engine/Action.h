@@ -381,6 +381,9 @@ public:
     void removeAllActionsFromTarget(Node* target);  // stop hooks run
     void removeAction(Action* action);
     int numberOfRunningActions(const Node* target) const;
+    // Whether an action that ends within `horizon` seconds runs on `target`
+    // (a repeat forever never does, nor a repeat of 2^32 - 1 rounds).
+    bool hasEndingActions(const Node* target, double horizon = 3600) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     // Finished actions are removed, with their stop hook, on the tick they finish.

@@ -79,6 +79,12 @@ bool Scheduler::isScheduled(const Node* target, Node::Callback cb) const {
     return find(timers_, target, cb) || find(perFrame_, target, cb);
 }
 
+bool Scheduler::hasEndingTimers(const Node* target) const {
+    for (const Timer& t : timers_)
+        if (t.alive && !t.forever && t.target == target) return true;
+    return false;
+}
+
 void Scheduler::pauseTarget(Node* target) {
     if (target) paused_.insert(target);
 }

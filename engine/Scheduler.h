@@ -20,6 +20,9 @@ public:
     void unschedule(Node* target, Node::Callback cb);  // no-op when none
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, Node::Callback cb) const;
+    // Whether `target` still waits for a timer that ends (one-shot or
+    // counted); per-frame and forever-repeating ones do not count.
+    bool hasEndingTimers(const Node* target) const;
 
     // Timers of a node outside the running scene wait; they start counting
     // when it enters.

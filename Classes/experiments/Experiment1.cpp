@@ -149,6 +149,7 @@ bool Experiment1::init() {
     bowlGlow = addSprite("Exp1_bowl-outer-glow.png", Vec2(535, 337), 4);
 
     startViewScaling();
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -162,7 +163,7 @@ void Experiment1::sound(float) {
         case 3: narrate("Exp_1_take a balloon .mp3"); return;
         case 5: narrate("Exp_1_close the bottom of the bottle with the balloon .mp3"); return;
         case 6: narrate("Exp_1_keep the bottle aside .mp3"); return;
-        case 9: narrate("Exp_1_water pour in bowl.mp3"); return;
+        case 9: narrateEffect("Exp_1_water pour in bowl.mp3"); return;
         case 10:
             AudioEngine::get()->playEffect("Exp_1_colors drop.mp3");
             narrate("Exp_1_now place the bottle up side down in the water .mp3");
@@ -539,6 +540,12 @@ void Experiment1::pull(const Vec2& p) {
     }
     if (pullStage == 3) balloonHand->setOpacity(254);  // this pull is complete
     ++pullStage;
+}
+
+// The pull goes up from the hand, the way the hand hint shows it.
+std::optional<HelpPath> Experiment1::ownHelpPath() const {
+    if (stepCounter != 11 || !balloonHand->isVisible()) return std::nullopt;
+    return HelpPath{designPoint(585, 452), designPoint(585, 687), balloonHand};
 }
 
 void Experiment1::pullReleased() {

@@ -81,6 +81,7 @@ public:
     void step10();
     void pull(const eng::Vec2& p);
     void pullReleased();
+    std::optional<HelpPath> ownHelpPath() const override;
 
 private:
     void pickMarked(eng::Sprite* sprite);

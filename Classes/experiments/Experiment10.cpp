@@ -157,6 +157,7 @@ bool Experiment10::init() {
     completeShower = particle10;
     completeShowerDelay = 1.0f;
     startViewScaling();
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -185,7 +186,7 @@ void Experiment10::playAudio(float) {
     stopNarration();
     const int index = narrationIndex;
     if (index < 1 || index > 17 || !kClips[index].file) return;
-    narrationId = AudioEngine::get()->playEffect(kClips[index].file);
+    narrate(kClips[index].file);
     if (kClips[index].announceAfter > 0) scheduleOnce(&Experiment10::myScalingEffect, kClips[index].announceAfter);
     narrationIndex = index == 1 ? 2 : 0;
 }
@@ -264,6 +265,7 @@ void Experiment10::touchesEnded(const TouchSet& touches) {
         panel->StartAnimation(kLighter);
         arm(panel->tool(kLighter));
         parkIndicator(kParked);
+        answerWrongDrop(tableCopy(kLighter)->getPosition());
     } else {
         undoByRows(*this, kUndos);
     }
@@ -461,6 +463,7 @@ void Experiment10::moveSpoon() {
 
 // Let go before pouring, the spoon goes back empty: the scoop starts again.
 void Experiment10::returnSpoon() {
+    answerWrongDrop(stepCounter == 7 ? at(870, 300) : at(535, 500));
     spoon->runAction(Sequence::create({MoveTo::create(0.2f, at(985, 350)), Delay::create(0.05f), FadeTo::create(0, 0)}));
     for (Sprite* s : {yeastOnSpoon, fallingYeast}) s->runAction(Sequence::create({Delay::create(0.25f), FadeTo::create(0, 0)}));
     tableCopy(kSpoon)->runAction(Sequence::create({Delay::create(0.3f), FadeTo::create(0, 255)}));
@@ -553,6 +556,19 @@ void Experiment10::takeLighter() {
     panel->reorderChild(panel->slot(kLighter), 5);
     panel->StopAnimation(kLighter);
 }
+
+// The spoon to the yeast, and the lighter from the panel to its place.
+std::optional<HelpPath> Experiment10::ownHelpPath() const {
+    if (stepCounter == 7 && tableCopy(kSpoon)->getOpacity() == 255) {
+        Sprite* spoonCopy = tableCopy(kSpoon);
+        return HelpPath{spoonCopy->getPosition(), at(870, 300), spoonCopy};
+    }
+    if (stepCounter == 11 && isPickable(panel->tool(kLighter)))
+        return HelpPath{inLayer(panel->tool(kLighter)), tableCopy(kLighter)->getPosition(), panel->tool(kLighter)};
+    return std::nullopt;
+}
+
+bool Experiment10::waitsForChild() const { return stepOpen && ExperimentBase::waitsForChild(); }
 
 void Experiment10::moveLighter() {
     placePanelTool(kLighter, followed(kDragLift));

@@ -89,5 +89,7 @@ private:
     void burst(const eng::Node* at, float delay = 0);
     void moveSpoon();
     void moveLighter();
+    std::optional<HelpPath> ownHelpPath() const override;
+    bool waitsForChild() const override;
     void takeLighter();
 };

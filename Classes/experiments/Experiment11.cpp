@@ -179,6 +179,7 @@ bool Experiment11::init() {
 
     addDropIndicator(50);
     indicator->setScale(ds);
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -193,7 +194,10 @@ void Experiment11::preToolSound(float) {
     static const char* const kClips[6] = {nullptr, "now take a wooden stick .mp3", "exp_6_take some glue .mp3",
                                           "exp11_take a scissor .mp3", "take a piece of paper.mp3", "take a pin .mp3"};
     AudioEngine::get()->stopEffect(toolNarrationId);
-    if (nextTool >= 1 && nextTool <= 5) toolNarrationId = AudioEngine::get()->playEffect(kClips[nextTool]);
+    if (nextTool >= 1 && nextTool <= 5) {
+        toolNarrationId = AudioEngine::get()->playEffect(kClips[nextTool]);
+        stepClip = kClips[nextTool];
+    }
 }
 
 void Experiment11::setActivityNo() {
@@ -205,7 +209,10 @@ void Experiment11::setActivityNo() {
 void Experiment11::sciccorSFX() { AudioEngine::get()->playEffect("cut scissors.mp3"); }
 
 // Step narrations are never stopped by the scene.
-void Experiment11::narrateStep(const char* clip) { AudioEngine::get()->playEffect(clip); }
+void Experiment11::narrateStep(const char* clip) {
+    AudioEngine::get()->playEffect(clip);
+    stepClip = clip;
+}
 
 void Experiment11::put() { AudioEngine::get()->playEffect(kPut); }
 
@@ -303,6 +310,20 @@ void Experiment11::tapPaper() {
 
 // Taking the scissors from the table puts them under the finger, so the
 // second test passes in the same touch: two taps and the paper sound.
+// The scissors from the table to the first corner, then from where they
+// lie to the next corner, once the cut before it has shown.
+std::optional<HelpPath> Experiment11::ownHelpPath() const {
+    if (activityNo != 2) return std::nullopt;
+    Sprite* copy = tableCopy(kScissors);
+    if (onScreen(copy->getPosition()))  // hidden, it still takes the touch
+        return HelpPath{copy->getPosition(), corner(0), copy};
+    int cut = 0;
+    for (int k = 1; k <= 3; ++k)
+        if (cutSheet[k]->getOpacity() == 255) cut = k;
+    if (!onScreen(scissors0->getPosition())) return std::nullopt;
+    return HelpPath{scissors0->getPosition(), corner(cut), scissors0};
+}
+
 void Experiment11::cuttingTouched() {
     Sprite* copy = tableCopy(kScissors);
     if (inReach(copy, touchPoint)) {
@@ -314,7 +335,7 @@ void Experiment11::cuttingTouched() {
         park(copy, kParked);
         scissors0->setPosition(touchPoint);
         subStep = 1;
-        parkIndicator(designPoint(689.69f, 672.43f));
+        parkIndicator(corner(0));
     }
     if (!inReach(scissors0, touchPoint)) return;
     panel->HidePanel();
@@ -329,16 +350,22 @@ void Experiment11::cuttingTouched() {
     // indicator stays parked and no snip can happen.
     if (cutSheet[1]->getOpacity() == 255) {
         subStep = 2;
-        parkIndicator(designPoint(689.69f, 303.1f));
+        parkIndicator(corner(1));
     }
     if (cutSheet[2]->getOpacity() == 255) {
         subStep = 3;
-        parkIndicator(designPoint(318.26f, 303.1f));
+        parkIndicator(corner(2));
     }
     if (cutSheet[3]->getOpacity() == 255) {
         subStep = 4;
-        parkIndicator(designPoint(318.26f, 672.43f));
+        parkIndicator(corner(3));
     }
+}
+
+// The four corners of the sheet, in the order they are cut.
+Vec2 Experiment11::corner(int k) {
+    static const Vec2 kCorners[4] = {{689.69f, 672.43f}, {689.69f, 303.1f}, {318.26f, 303.1f}, {318.26f, 672.43f}};
+    return designPoint(kCorners[k].x, kCorners[k].y);
 }
 
 Vec2 Experiment11::indicatorNow() const { return indicator->getPosition(); }

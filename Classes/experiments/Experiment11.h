@@ -88,6 +88,8 @@ public:
 
 private:
     void cuttingTouched();
+    std::optional<HelpPath> ownHelpPath() const override;
+    static eng::Vec2 corner(int k);  // 0..3
     void tint(bool red);
     void narrateStep(const char* clip);
     void put();

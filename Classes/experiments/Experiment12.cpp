@@ -132,6 +132,7 @@ bool Experiment12::init() {
     dropper = addSprite("Exp12_Dropper_1.png", kDropperInBowl, 8);
 
     addDropIndicator(10);
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -140,6 +141,7 @@ bool Experiment12::init() {
 void Experiment12::Start_Sound(float) {
     touchOffFor(2.0f);
     toolNarrationId = AudioEngine::get()->playEffect(kFirstTool);
+    stepClip = kFirstTool;
 }
 
 void Experiment12::SetTouchOn(float) { setTouchEnabled(true); }
@@ -209,6 +211,7 @@ void Experiment12::toolLanded(int tool) {
     if (tool < kLid) {
         touchOffFor(kPause[tool]);
         toolNarrationId = AudioEngine::get()->playEffect(kNext[tool]);
+        stepClip = kNext[tool];
     }
     Sprite* copy = tableCopy(tool);
     copy->setOpacity(150);
@@ -375,7 +378,7 @@ void Experiment12::lidOnTheBottle() {
     reorderChild(tableCopy(kLid), 4);
     bottleFront->setOpacity(255);
     capOnBottle->setVisible(true);
-    narrate("EXp_12_bottle close.mp3");
+    narrateEffect("EXp_12_bottle close.mp3");
     scheduleOnce(&Experiment12::Bottel_Sound, 1.7f);
     burstAt(designPoint(552, 643));
 }

@@ -171,6 +171,7 @@ bool Experiment3::init() {
 
     addDropIndicator(10);
     startViewScaling();
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 

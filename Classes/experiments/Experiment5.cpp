@@ -119,6 +119,7 @@ bool Experiment5::init() {
     std::vector<std::string> frames;
     for (int k = 0; k <= 65; ++k) frames.push_back("Exp_5_Bowl_" + std::to_string(k) + ".png");
     ripple = RepeatForever::create(Animate::create(FrameAnimation::create(frames, 0.1f)));
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -130,7 +131,7 @@ void Experiment5::sound(float) {
         case kWaitBowl: narrate("Exp_5_take a bowl filled with water.mp3"); break;
         case kBowlReady: narrate("Exp_5_take the bowl and put the cork in the water .mp3"); break;
         // Restarted at every stroke of the magnet.
-        case kRubbing: narrate("Exp_5_magnet rub on niddle.mp3"); break;
+        case kRubbing: narrateEffect("Exp_5_magnet rub on niddle.mp3"); break;
         case kCompass: narrate("Exp_5_you'll observe that the needle turns in to north direction .mp3"); break;
         default: break;
     }

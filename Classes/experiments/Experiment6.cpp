@@ -107,6 +107,9 @@ const Vec2 kCutPath[] = {
 
 Vec2 at(const Vec2& design) { return designPoint(design.x, design.y); }
 
+// Where a stroke up the board from a thing ends, as the hand shows it.
+Vec2 strokeEnd(const Node* thing) { return thing->getPosition() + Vec2(0, designY(247)); }
+
 bool longMove(const Vec2& from, const Vec2& to) { return std::hypot(to.x - from.x, to.y - from.y) > kStrokeStep; }
 
 }  // namespace
@@ -195,6 +198,7 @@ bool Experiment6::init() {
 
     clipFalls = FrameAnimation::create({"Exp6_Used_pin-set-2.png", "Exp6_Used_pin-set-1.png"}, 0.2f);
     clipHangs = FrameAnimation::create({"Exp6_Used_pin-set-3.png", "Exp6_Used_pin-set-4.png"}, 0.5f);
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -441,6 +445,7 @@ void Experiment6::clipFallsBack() {
     hand_indication_show();
     strokeState = 0;
     clipSet->runAction(Animate::create(clipFalls.get()));
+    answerWrongDrop(strokeEnd(clipSet));
 }
 
 // ---- steps 8 to 10: the kite cut and glued ---------------------------------------------------
@@ -552,8 +557,25 @@ void Experiment6::strokeKite() {
     scheduleOnce(&ExperimentBase::LevelComplete, 4.0f);
 }
 
+// The strokes go up the board from the clip and from the kite, as the hand
+// shows them; the cutter is tapped.
+std::optional<HelpPath> Experiment6::ownHelpPath() const {
+    if (stepCounter == 5 || stepCounter == 11) {
+        Sprite* thing = stepCounter == 5 ? clipSet : hangingKite;
+        return HelpPath{thing->getPosition(), strokeEnd(thing), thing};
+    }
+    if (stepCounter == 9 && cutter->getOpacity() == 255 && cutter->isEnabled()) {
+        const Vec2 p = inLayer(cutter);
+        return HelpPath{p, p, cutter};
+    }
+    return std::nullopt;
+}
+
+bool Experiment6::waitsForChild() const { return touchOpen && ExperimentBase::waitsForChild(); }
+
 void Experiment6::kiteFallsBack() {
     if (strokeState >= 3) return;
     stepCounter = 11;
     hangingKite->setTexture("Exp6_Used_kite-1.png");
+    answerWrongDrop(strokeEnd(hangingKite));
 }

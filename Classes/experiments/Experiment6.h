@@ -59,6 +59,8 @@ public:
     void takeKite();
     void strokeKite();
     void kiteFallsBack();
+    std::optional<HelpPath> ownHelpPath() const override;
+    bool waitsForChild() const override;
 
     // A panel tool is in the finger (not a scene object under held index 1).
     bool panelToolHeld() const;

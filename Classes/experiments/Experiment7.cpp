@@ -182,6 +182,7 @@ bool Experiment7::init() {
         fountain->setScale(0);
         addChild(fountain, 100);
     }
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -308,12 +309,22 @@ void Experiment7::touchesEnded(const TouchSet& touches) {
     if (touchTaken == 1) {
         if (heldTool > 0) {
             touchTaken = 0;
+            const Vec2 belongs = landingPlace(heldTool)->getPosition();
             returnPanelTool(kIndicatorAway);
+            answerWrongDrop(belongs);
         } else if (!undoByRows(*this, kUndos)) {
             stageEnded();
         }
     }
     heldTool = 0;
+}
+
+// The taps on the marker: slide the balloon in, switch the pump on, take the tap off.
+std::optional<HelpPath> Experiment7::ownHelpPath() const {
+    if (stepCounter != 10 && stepCounter != 14 && stepCounter != 30) return std::nullopt;
+    const Vec2 p = hintMarker->getPosition();
+    if (!onScreen(p)) return std::nullopt;
+    return HelpPath{p, p, hintMarker};
 }
 
 bool Experiment7::tapped() {

@@ -104,6 +104,7 @@ public:
 private:
     // The taps of stages 10, 14, 23 and 30; true when one applied.
     bool tapped();
+    std::optional<HelpPath> ownHelpPath() const override;
     // Touch end by stage, for the stages that are not drags.
     void stageEnded();
     // Touch off, `sound` after soundDelay and `touchEnable` after touchDelay.

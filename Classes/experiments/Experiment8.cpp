@@ -152,6 +152,7 @@ bool Experiment8::init() {
     pouring = FrameAnimation::create(
         {"Exp8_Jug_2.png", "Exp8_Jug_3.png", "Exp8_Jug_4.png", "Exp8_Jug_5.png", "Exp8_Jug_6.png"}, 1.2f);
     addDropIndicator(4);
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -234,7 +235,7 @@ void Experiment8::Plucker_under(float) {
     tongsInBowl->runAction(
         Sequence::create({MoveTo::create(0.5f, kTongsAbove), Call::create([this] { Plucker_Change(); })}));
     sunkenLump->runAction(MoveTo::create(0.5f, Vec2(203, 300)));
-    narrate("pick out.mp3", sceneNarrationId);
+    narrateEffect("pick out.mp3", sceneNarrationId);
 }
 
 // Out of the bowl: the outside tongs take over, holding the lump.
@@ -402,7 +403,7 @@ void Experiment8::jugOverTheBowl() {
 // The lump drops into the water and sinks to the bottom.
 void Experiment8::lumpIntoTheWater() {
     setTouchEnabled(false);
-    narrate("clay lump splash.mp3", sceneNarrationId);
+    narrateEffect("clay lump splash.mp3", sceneNarrationId);
     sunkenLump->setVisible(true);
     park(freeLump, kIndicatorAway);
     parkIndicator(kIndicatorAway);
@@ -440,7 +441,7 @@ void Experiment8::tongsLetGo() {
 
 // The boat floats, drifting and rocking; the end follows after 14 s.
 void Experiment8::boatOnTheWater() {
-    narrate("boat water splash.mp3", sceneNarrationId);
+    narrateEffect("boat water splash.mp3", sceneNarrationId);
     park(freeBoat, Vec2(45656, 54651));
     floatingBoat->setVisible(true);
     parkIndicator(kIndicatorAway);

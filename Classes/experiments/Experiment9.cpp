@@ -164,6 +164,7 @@ bool Experiment9::init() {
     handHint = scaled("Indication_Hand.png", 596, 300, 5);
     handHint->runAction(RepeatForever::create(
         Sequence::create({MoveTo::create(0.5f, at(721, 300)), MoveTo::create(0, at(596, 300))})));
+    offerHelp(*this, kPicks, kDrags);
     return true;
 }
 
@@ -468,7 +469,7 @@ void Experiment9::openCap() {
     moveCounter = 72;
     effect("exp_9_bottle open.mp3");
     burstAt(looseCap->getPosition());
-    narrate("exp_9_water out of bottle.mp3");
+    narrateEffect("exp_9_water out of bottle.mp3");
     waterfall->runAction(Animate::create(frames({"exp_9_final_waterfall_1.png", "exp_9_final_waterfall_2.png",
                                                  "exp_9_final_waterfall_3.png", "exp_9_final_waterfall_4.png",
                                                  "exp_9_final_waterfall_5.png", "exp_9_final_waterfall_6.png"},
@@ -574,6 +575,21 @@ void Experiment9::slideCard() {
     scheduleOnce(&Experiment9::bottle_move_method, 0.7f);
     scheduleOnce(&Experiment9::try_move_bottle, 3.7f);
     burstAt(m);
+}
+
+// The flip is a tap on the bottle (its hidden closed picture takes it);
+// the card slides out where the hand shows it; the bottle moves sideways.
+std::optional<HelpPath> Experiment9::ownHelpPath() const {
+    if (readyToFlip(closedBottle)) {
+        const Vec2 p = closedBottle->getPosition();
+        return HelpPath{p, p, closedBottle};
+    }
+    if (handHint->isVisible() && onScreen(handHint->getPosition())) return HelpPath{at(596, 300), at(721, 300), handHint};
+    if (bottleMoveState == 0 && uprightBottle->isVisible()) {
+        const Vec2 p = uprightBottle->getPosition();
+        return HelpPath{p, p + Vec2(designX(125), 0), uprightBottle};
+    }
+    return std::nullopt;
 }
 
 // The bottle follows the finger sideways; 70 accepted moves show it held

@@ -91,6 +91,7 @@ public:
     // Gestures beside the rows.
     void slideCard();
     void moveBottle();
+    std::optional<HelpPath> ownHelpPath() const override;
 
     int nextTool = 1;             // the tool preToolSound announces
     int highlightTool = 0;        // the tool myScalingEffect arms

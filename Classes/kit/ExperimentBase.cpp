@@ -89,10 +89,74 @@ Sprite* ExperimentBase::addDropIndicator(int z) {
     indicator->setPosition(buildParkPoint());
     windowStretch(indicator);
     addChild(indicator, z);
-    const float ds = designScale();
-    indicator->runAction(RepeatForever::create(
-        Sequence::create({ScaleTo::create(0.15f, 0.75f * ds), ScaleTo::create(0.15f, 0.85f * ds)})));
+    ringPulse(indicator);
     return indicator;
+}
+
+void ExperimentBase::ringPulse(Node* ring) {
+    const float ds = designScale();
+    ring->runAction(RepeatForever::create(
+        Sequence::create({ScaleTo::create(0.15f, 0.75f * ds), ScaleTo::create(0.15f, 0.85f * ds)})));
+}
+
+// ---- help -------------------------------------------------------------------------
+
+void ExperimentBase::offerHelp() {
+    if (help) return;
+    help = IdleHelp::create();
+    // Over the scene, under the bursts and the conclusion.
+    addChild(help, 499);
+}
+
+void ExperimentBase::answerWrongDrop(const Vec2& where) {
+    if (help) help->answerWrongDrop(where);
+}
+
+bool ExperimentBase::waitsForChild() const {
+    if (!isTouchEnabled() || heldTool != 0 || finishing) return false;
+    Director* director = Director::get();
+    if (director->getTouchDispatcher()->hasTouchesDown()) return false;
+    if (director->getScheduler()->hasEndingTimers(this) || animates(this)) return false;
+    const AudioDevice* device = AudioEngine::get()->device();
+    return !(narrationId != 0 && device && device->isEffectPlaying(narrationId));
+}
+
+// An action that ends runs somewhere in the scene (pulses repeat forever;
+// the help's own glide does not count).
+bool ExperimentBase::animates(const Node* node) const {
+    if (node == help) return false;
+    if (Director::get()->getActionManager()->hasEndingActions(node)) return true;
+    for (const Node* child : node->getChildren())
+        if (animates(child)) return true;
+    return false;
+}
+
+std::optional<HelpPath> ExperimentBase::helpPath() const {
+    if (std::optional<HelpPath> own = ownHelpPath()) return own;
+    if (rowsHelp_)
+        if (std::optional<HelpPath> rows = rowsHelp_()) return rows;
+    return panelHelpPath();
+}
+
+std::optional<HelpPath> ExperimentBase::panelHelpPath() const {
+    if (!panel) return std::nullopt;
+    for (int n = panelPhase.first; n <= panelPhase.last; ++n) {
+        Sprite* tool = panel->tool(n);
+        if (!tool || !isPickable(tool) || !panel->slot(n)->isVisible()) continue;
+        const Node* place = landingPlace(n);
+        const Vec2 from = inLayer(tool);
+        if (!place || !onScreen(from)) continue;  // a slot still in holds its tool off the screen
+        return HelpPath{from, inLayer(place), tool};
+    }
+    return std::nullopt;
+}
+
+bool ExperimentBase::onScreen(const Vec2& p) { return p.x >= 0 && p.y >= 0 && p.x <= winW() && p.y <= winH(); }
+
+Vec2 ExperimentBase::inLayer(const Node* node) const {
+    const Node* parent = node->getParent();
+    if (!parent || parent == this) return node->getPosition();
+    return convertToNodeSpace(parent->convertToWorldSpace(node->getPosition()));
 }
 
 // ---- shared rules ---------------------------------------------------------------
@@ -200,6 +264,13 @@ void ExperimentBase::touchOffFor(float seconds) {
 void ExperimentBase::touchEnable(float) { setTouchEnabled(true); }
 
 unsigned ExperimentBase::narrate(const std::string& file) {
+    if (help) help->quiet();
+    narrateEffect(file);
+    stepClip = file;
+    return narrationId;
+}
+
+unsigned ExperimentBase::narrateEffect(const std::string& file) {
     stopNarration();
     narrationId = AudioEngine::get()->playEffect(file);
     return narrationId;
@@ -214,6 +285,13 @@ void ExperimentBase::stopNarration() {
 }
 
 unsigned ExperimentBase::narrate(const std::string& file, unsigned& id) {
+    if (help) help->quiet();
+    narrateEffect(file, id);
+    stepClip = file;
+    return id;
+}
+
+unsigned ExperimentBase::narrateEffect(const std::string& file, unsigned& id) {
     AudioEngine::get()->stopEffect(id);
     id = AudioEngine::get()->playEffect(file);
     return id;
@@ -243,6 +321,7 @@ ParticleSetup* ExperimentBase::addParticleLayer(int z) {
 }
 
 ParticleSetup* ExperimentBase::celebrate(float delay, int z) {
+    finishing = true;
     ParticleSetup* shower = ParticleSetup::create();
     addChild(shower, z);
     shower->ShowParticle(true, Vec2(), delay);
@@ -250,6 +329,7 @@ ParticleSetup* ExperimentBase::celebrate(float delay, int z) {
 }
 
 void ExperimentBase::LevelComplete(float) {
+    finishing = true;
     if (completeTouchOff) setTouchEnabled(false);
     if (panel) panel->HidePanel();
     isOpenConclusion = true;
@@ -285,7 +365,9 @@ void ExperimentBase::offerTools(std::initializer_list<int> slots, float firstDel
 
 unsigned ExperimentBase::narrateOn(unsigned& channel, const std::string& file) {
     if (channel != 0) AudioEngine::get()->stopEffect(channel);
+    if (help) help->quiet();
     channel = AudioEngine::get()->playEffect(file);
+    stepClip = file;
     return channel;
 }
 
@@ -327,9 +409,12 @@ void ExperimentBase::panelPhaseMoved() {
 
 void ExperimentBase::panelPhaseEnded() {
     if (heldTool > 0) {
+        const Node* place = landingPlace(heldTool);
+        const Vec2 belongs = place ? place->getPosition() : Vec2();
         if (!panelPhase.returnSound.empty()) AudioEngine::get()->playEffect(panelPhase.returnSound);
         if (panelPhase.rearmOnReturn) arm(panel->tool(heldTool));
         returnPanelTool(panelPhase.missPark);
+        if (place) answerWrongDrop(belongs);
     }
     heldTool = 0;
 }

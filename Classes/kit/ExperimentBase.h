@@ -6,6 +6,7 @@
 #pragma once
 
 #include <climits>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 
+#include "kit/IdleHelp.h"
 #include "services/DesignSpace.h"
 
 class Playarea;
@@ -165,6 +167,35 @@ public:
     // "Indication.png" parked at buildParkPoint(), stretched, pulsing between
     // 0.75 and 0.85 of the design scale for good.
     eng::Sprite* addDropIndicator(int z);
+    // The indicator's pulse, for good: 0.15 s to 0.75 of the design scale, 0.15 s to 0.85.
+    static void ringPulse(eng::Node* ring);
+
+    // ---- help for a child who waits or drops in the wrong place ------------------
+    // Last in the build: the idle help over the scene, its hints found from
+    // the experiment's rows (the pick row of the step: its thing; the drag
+    // row that follows: its indicator) or, before them, from ownHelpPath.
+    template <class E>
+    void offerHelp(E& e, const std::vector<PickRow<E>>& picks, const std::vector<DragRow<E>>& drags);
+    void offerHelp();
+    // The soft "not there" and the ring at `where`, after an undo that sent
+    // a held object back.
+    void answerWrongDrop(const eng::Vec2& where);
+    // Touch on, nothing held or down, no timer of a step still to come and
+    // no animation running, no narration sounding, not finishing.
+    virtual bool waitsForChild() const;
+    // The hint of the step waiting now: ownHelpPath, the rows, the panel.
+    std::optional<HelpPath> helpPath() const;
+    // Hand-written gestures (taps, strokes, pulls, presses) name their
+    // point here for the steps that have them.
+    virtual std::optional<HelpPath> ownHelpPath() const { return std::nullopt; }
+    // The panel tool armed now and its landing place.
+    std::optional<HelpPath> panelHelpPath() const;
+    // Position of `node` in this layer's space.
+    eng::Vec2 inLayer(const eng::Node* node) const;
+    static bool onScreen(const eng::Vec2& windowPoint);
+    IdleHelp* help = nullptr;
+    std::string stepClip;          // the step's clip: the one narrate() last started
+    bool finishing = false;        // the celebration or the conclusion is on its way
 
     // ---- rules the steps share ------------------------------------------------
     // Fade-to 255 and rotate-to 0, 0.0001 s each.
@@ -264,6 +295,10 @@ public:
     // The same for a scene that keeps more than one clip: stops the one kept
     // in `id`, plays `file` and keeps its id there.
     unsigned narrate(const std::string& file, unsigned& id);
+    // A sound effect played on a narration channel as the clips are (it
+    // stops the clip before), but not the step's clip the help says again.
+    unsigned narrateEffect(const std::string& file);
+    unsigned narrateEffect(const std::string& file, unsigned& id);
     // The node whose space touches are read in (the layer unless the
     // experiment says otherwise).
     virtual const eng::Node* touchSpace() const { return this; }
@@ -326,8 +361,12 @@ private:
                  const eng::Node* box = nullptr) const;
     void commonDrop();
     eng::Sprite* standIn() const;
+    bool animates(const eng::Node* node) const;
 
     Callback touchCallback = static_cast<Callback>(&ExperimentBase::touchEnable);
+    // Set by offerHelp from the rows.
+    std::function<std::optional<HelpPath>()> rowsHelp_;
+    std::function<std::optional<eng::Vec2>(int held)> dropMark_;
     mutable eng::Sprite* standIn_ = nullptr;
 };
 
@@ -410,8 +449,57 @@ bool ExperimentBase::undoByRows(E& e, const std::vector<UndoRow<E>>& rows) {
     if (key == 0) return false;
     for (const UndoRow<E>& r : rows) {
         if (r.held != key || !stepMatches(r.step)) continue;
+        // Only a drag still on its way is a wrong drop; other touch ends finish gestures.
+        const std::optional<eng::Vec2> belongs = dropMark_ ? dropMark_(key) : std::nullopt;
         (e.*r.undo)();
+        if (belongs) answerWrongDrop(*belongs);
         return true;
     }
     return false;
+}
+
+template <class E>
+void ExperimentBase::offerHelp(E& e, const std::vector<PickRow<E>>& picks, const std::vector<DragRow<E>>& drags) {
+    // The drag a pick starts: the one of its step and held key, else that
+    // of the next step (a pick that moves the counter on), else, for a pick
+    // that marks its sprite itself (the counter is then the held key), the
+    // next one on.
+    auto dragAfter = [this, &drags](const PickRow<E>& p) -> const DragRow<E>* {
+        const DragRow<E>* next = nullptr;
+        const DragRow<E>* later = nullptr;
+        for (const DragRow<E>& r : drags) {
+            if (p.held != 0 && r.held != p.held) continue;
+            if (stepMatches(r.step)) return &r;
+            if (!next && r.step == stepCounter + 1) next = &r;
+            if (!later && p.held == 0 && r.step != kAnyStep && r.step > stepCounter) later = &r;
+        }
+        return next ? next : later;
+    };
+    rowsHelp_ = [this, &e, &picks, dragAfter]() -> std::optional<HelpPath> {
+        for (const PickRow<E>& p : picks) {
+            if (!stepMatches(p.step)) continue;
+            eng::Node* thing = p.touched.of(e);
+            // Hidden things still take touches, but a child cannot be shown them.
+            if (!thing || !thing->isVisible()) continue;
+            // The row's condition asked as a touch on the thing would ask it.
+            const eng::Vec2 kept = touchPoint;
+            touchPoint = thing->getPosition();
+            const bool takes = !p.when || (e.*p.when)(thing);
+            touchPoint = kept;
+            if (!takes) continue;
+            const eng::Vec2 from = inLayer(thing);
+            // No drag follows (a tap or a press), or its ring waits off the
+            // screen: the hint marks the thing itself.
+            const DragRow<E>* d = dragAfter(p);
+            const eng::Vec2 to = d ? d->indicator.at(e) : from;
+            return HelpPath{from, onScreen(to) ? to : from, thing};
+        }
+        return std::nullopt;
+    };
+    dropMark_ = [this, &e, &drags](int held) -> std::optional<eng::Vec2> {
+        for (const DragRow<E>& r : drags)
+            if (r.held == held && stepMatches(r.step)) return r.indicator.at(e);
+        return std::nullopt;
+    };
+    offerHelp();
 }

@@ -329,6 +329,15 @@ def put(rng):
     return s
 
 
+def not_there(rng):
+    # A wrong drop: a soft, low woody "boop" that falls a little, with a
+    # round second note under it; no buzz, no edge, over in a blink.
+    s = silence(0.22)
+    mix(s, mul(osc(sweep(330, 250, 1.5), 0.2, harmonics=[(1, 1.0), (2, 0.12)]), decay(0.2, 0.055, 0.008)))
+    mix(s, ping(165, 0.2, 0.05, attack=0.01), gain=0.35)
+    return lowpass(s, 1800)
+
+
 def saw_cut(rng, centre=2600, strokes=4, seconds=2.0, soft=1.0):
     # A blade sawing back and forth: rasping noise, one swell per stroke.
     n = n_of(seconds)
@@ -772,6 +781,7 @@ SOUNDS = {
     "Exp10_put.mp3": ("effect", 0.25, put),
     "exp_9_put.mp3": ("effect", 0.25, put),
     "put.mp3": ("effect", 0.25, put),
+    "not there.mp3": ("effect", 0.22, not_there),
     "Exp_1_bottle cut.mp3": ("effect", 2.0, lambda r: saw_cut(r, 2600)),
     "Exp_3_bottle cut.mp3": ("effect", 2.0, lambda r: saw_cut(r, 2400)),
     "exp_9_bottle cut.mp3": ("effect", 2.0, lambda r: saw_cut(r, 2800)),

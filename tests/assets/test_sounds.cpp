@@ -441,6 +441,30 @@ TEST_F(Sounds, EveryClipPeaksThreeDecibelsUnderFullScale) {
     RecordProperty("highestTruePeak", std::to_string(loudest) + " dBTP, " + which);
 }
 
+// The answer to a wrong drop is a soft, short boop, never a buzzer: over in
+// a blink, and hardly anything above the low notes, where a buzzer's
+// square wave keeps a fifth of its level.
+TEST_F(Sounds, TheWrongDropAnswerIsAShortSoftBoop) {
+    const Pcm p = mustDecode("not there.mp3");
+    EXPECT_LE(p.seconds(), 0.3);
+    // Two one-pole high passes at about 1.5 kHz: a 330 Hz sine keeps 0.04
+    // of its level, a square wave of any pitch from 250 to 400 Hz 0.18 to 0.23.
+    const double a = std::exp(-2 * M_PI * 1500.0 / p.rate);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, high = 0, all = 0;
+    for (float v : p.x) {
+        const double once = a * (y1 + v - x1);
+        x1 = v;
+        y1 = once;
+        const double twice = a * (y2 + once - x2);
+        x2 = once;
+        y2 = twice;
+        high += twice * twice;
+        all += double(v) * v;
+    }
+    ASSERT_GT(all, 0);
+    EXPECT_LT(std::sqrt(high / all), 0.1) << "too bright for a soft boop";
+}
+
 // Clips the screen moves on from: the warning closes 5 s after Play and the
 // next screen stops every effect; the title can be tapped again after 3 s.
 TEST_F(Sounds, MainScreenClipsEndBeforeTheScreenMovesOn) {

@@ -503,6 +503,23 @@ TEST_F(Actions, RunningCountIncludesLeadingDelaysAndDropsOnTheFinishingTick) {
     EXPECT_EQ(node_->getNumberOfRunningActions(), 0);
 }
 
+// What the idle help asks: whether something that ends still runs. Pulses
+// that repeat forever, or 2^32 - 1 times, never end; a sequence with a
+// step still to come does.
+TEST_F(Actions, EndingActionsAreToldFromPulsesThatRunForGood) {
+    auto pulse = [] { return Sequence::create({ScaleTo::create(0.1f, 2), ScaleTo::create(0.1f, 1)}); };
+    node_->runAction(RepeatForever::create(pulse()));
+    node_->runAction(Repeat::create(pulse(), 4294967295u));
+    EXPECT_FALSE(manager()->hasEndingActions(node_));
+    node_->runAction(Sequence::create({Delay::create(0.3f), Call::create([] {})}));
+    EXPECT_TRUE(manager()->hasEndingActions(node_));
+    ticks(2, 0.1);
+    EXPECT_TRUE(manager()->hasEndingActions(node_)) << "its call-back is still to come";
+    tick(0.1);
+    EXPECT_FALSE(manager()->hasEndingActions(node_));
+    EXPECT_FALSE(manager()->hasEndingActions(scene_)) << "per node, not its children";
+}
+
 TEST_F(Actions, ActionsWaitOutsideTheRunningSceneAndStartOnEnter) {
     RefPtr<Node> loose(Node::create());
     loose->setOpacity(200);

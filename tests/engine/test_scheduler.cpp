@@ -101,6 +101,23 @@ TEST_F(Timers, OneShotFiresOnceWhenItsDelayHasPassed) {
     EXPECT_FALSE(p_->isScheduled(&Probe::a));
 }
 
+// Timers that end (one-shots, counted repeats) are told from the ones that
+// never do, node by node.
+TEST_F(Timers, EndingTimersAreToldFromPerFrameAndForeverOnes) {
+    p_->schedulePerFrame(&Probe::frame);
+    p_->schedule(&Probe::b, 0.2f);  // forever
+    EXPECT_FALSE(sched()->hasEndingTimers(p_));
+    p_->scheduleOnce(&Probe::a, 0.3f);
+    EXPECT_TRUE(sched()->hasEndingTimers(p_));
+    EXPECT_FALSE(sched()->hasEndingTimers(probe("q")));
+    ticks(3, 0.1);
+    EXPECT_FALSE(sched()->hasEndingTimers(p_)) << "fired";
+    p_->schedule(&Probe::a, 0.1f, 1, 0);
+    EXPECT_TRUE(sched()->hasEndingTimers(p_));
+    ticks(2, 0.1);
+    EXPECT_FALSE(sched()->hasEndingTimers(p_)) << "both rounds done";
+}
+
 TEST_F(Timers, ZeroDelayFiresOnTheNextTickNeverInsideTheCall) {
     p_->scheduleOnce(&Probe::a, 0);
     EXPECT_TRUE(log_.fired.empty());
