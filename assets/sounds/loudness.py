@@ -131,12 +131,18 @@ def to_target(x, rate, target):
     return y
 
 
-def encode(x, rate, target, out, lame, scratch):
+# Speech needs no more than a 16 kHz rate (wideband telephony's 8 kHz of
+# voice band) and about 24 kbps: a third of what the effects' setting takes.
+SPEECH_MP3 = ["--resample", "16", "--abr", "24"]
+OTHER_MP3 = ["-V", "4"]
+
+
+def encode(x, rate, target, out, lame, scratch, mp3=OTHER_MP3):
     """Encodes X to the MP3 OUT so that the decoded clip measures TARGET."""
     gain = 0.0
     for _ in range(3):
         write_wav(scratch + ".wav", to_target(x, rate, target + gain), rate)
-        subprocess.run([lame, "--quiet", "-V", "4", scratch + ".wav", out + ".tmp"], check=True)
+        subprocess.run([lame, "--quiet"] + mp3 + [scratch + ".wav", out + ".tmp"], check=True)
         subprocess.run([lame, "--quiet", "--decode", out + ".tmp", scratch + ".dec.wav"], check=True)
         y, r = read_wav(scratch + ".dec.wav")
         error = integrated(y, r) - target

@@ -190,7 +190,8 @@ def main():
         fit(args.espeak, text, wav, min(minute / pace, high), low, high, name)
 
     x, rate = loudness.read_wav(wav)
-    loudness.encode(x, rate, loudness.VOICE, os.path.join(args.out_dir, name), args.lame, wav[:-4] + ".level")
+    loudness.encode(x, rate, loudness.VOICE, os.path.join(args.out_dir, name), args.lame, wav[:-4] + ".level",
+                    loudness.SPEECH_MP3)
 
 
 if __name__ == "__main__":
