@@ -128,6 +128,8 @@ struct Converter {
 
 }  // namespace
 
+PlistValue::PlistValue() = default;
+
 const PlistValue* PlistValue::get(const std::string& key) const {
     if (type != Type::Dict) return nullptr;
     for (const auto& kv : dict)

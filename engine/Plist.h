@@ -12,6 +12,9 @@ namespace eng {
 class PlistValue {
 public:
     enum class Type { Dict, Array, String, Integer, Real, Bool };
+    // Out of line, where the type is complete: under C++20 clang otherwise
+    // checks the dict's pairs while PlistValue is still incomplete, and fails.
+    PlistValue();
     Type type = Type::String;
     std::string string;
     long long integer = 0;

@@ -36,37 +36,51 @@ using E = Experiment1;
 // Phase 2, steps 1 to 10. Table copies pulse while they wait to be taken;
 // the balloon top and the bottle are scene sprites.
 const std::vector<PickRow<E>> kPicks = {
-    {1, E::kBottle, E::kBottle, &E::takeCopy, &E::pulsingOnTheTable},
-    {2, E::kCutter, E::kCutter, &E::takeCopy, &E::pulsingOnTheTable},
-    {3, E::kBalloon, E::kBalloon, &E::takeCopy, &E::pulsingOnTheTable},
-    {4, E::kCutter, E::kCutter, &E::takeCopy, &E::pulsingOnTheTable},
-    {5, &E::balloonTop, 0, &E::takeBalloonTop, &E::balloonTopLoose},
-    {6, &E::bottleTop, 0, &E::takeBottle, &E::bottleWaiting},
-    {7, E::kBowl, E::kBowl, &E::takeCopy, &E::pulsingOnTheTable},
-    {8, E::kJug, E::kJug, &E::takeCopy, &E::pulsingOnTheTable},
-    {9, E::kFoodColour, E::kFoodColour, &E::takeCopy, &E::pulsingOnTheTable},
-    {10, &E::bottleTop, 0, &E::takeBottleToTheBowl, &E::bottleWaiting},
+    {.step = 1, .touched = E::kBottle, .held = E::kBottle, .pick = &E::takeCopy, .when = &E::pulsingOnTheTable},
+    {.step = 2, .touched = E::kCutter, .held = E::kCutter, .pick = &E::takeCopy, .when = &E::pulsingOnTheTable},
+    {.step = 3, .touched = E::kBalloon, .held = E::kBalloon, .pick = &E::takeCopy, .when = &E::pulsingOnTheTable},
+    {.step = 4, .touched = E::kCutter, .held = E::kCutter, .pick = &E::takeCopy, .when = &E::pulsingOnTheTable},
+    {.step = 5, .touched = &E::balloonTop, .pick = &E::takeBalloonTop, .when = &E::balloonTopLoose},
+    {.step = 6, .touched = &E::bottleTop, .pick = &E::takeBottle, .when = &E::bottleWaiting},
+    {.step = 7, .touched = E::kBowl, .held = E::kBowl, .pick = &E::takeCopy, .when = &E::pulsingOnTheTable},
+    {.step = 8, .touched = E::kJug, .held = E::kJug, .pick = &E::takeCopy, .when = &E::pulsingOnTheTable},
+    {.step = 9, .touched = E::kFoodColour, .held = E::kFoodColour, .pick = &E::takeCopy, .when = &E::pulsingOnTheTable},
+    {.step = 10, .touched = &E::bottleTop, .pick = &E::takeBottleToTheBowl, .when = &E::bottleWaiting},
 };
 
-const Follow kLifted{0, 40, true};
+const Follow kLifted{.up = 40, .withPickY = true};
 const std::vector<DragRow<E>> kDrags = {
-    {1, E::kBottle, E::kBottle, kLifted, &E::bottleTop, Drop::BoxMeetsIndicator, &E::step1},
-    {2, E::kCutter, E::kCutter, kLifted, {554, 593}, Drop::BoxHoldsTarget, &E::step2},
-    {3, E::kBalloon, E::kBalloon, kLifted, &E::uncutBalloon, Drop::BoxHoldsTarget, &E::step3},
-    {4, E::kCutter, E::kCutter, kLifted, &E::uncutBalloon, Drop::BoxHoldsTarget, &E::step4},
-    {5, E::kHeldBalloonTop, &E::balloonTop, {0, 10}, &E::balloonTopTarget, Drop::BoxHoldsTarget, &E::step5},
-    {6, E::kHeldBottleTop, &E::bottleTop, {0, 20}, {312, 555}, Drop::BoxHoldsTarget, &E::step6},
-    {7, E::kBowl, E::kBowl, {25, 55}, {539, 365}, Drop::BoxHoldsTarget, &E::step7},
-    {8, E::kJug, E::kJug, {50, 100}, {750, 379}, Drop::BoxHoldsTarget, &E::step8},
-    {9, E::kFoodColour, E::kFoodColour, {50, 50}, {597, 533}, Drop::BoxHoldsTarget, &E::step9},
-    {10, E::kHeldBottleTop, &E::bottleTop, {0, 20}, {542, 480}, Drop::BoxHoldsTarget, &E::step10},
+    {.step = 1, .held = E::kBottle, .carried = E::kBottle, .follow = kLifted, .indicator = &E::bottleTop,
+     .drop = Drop::BoxMeetsIndicator, .onDrop = &E::step1},
+    {.step = 2, .held = E::kCutter, .carried = E::kCutter, .follow = kLifted, .indicator = {554, 593},
+     .drop = Drop::BoxHoldsTarget, .onDrop = &E::step2},
+    {.step = 3, .held = E::kBalloon, .carried = E::kBalloon, .follow = kLifted, .indicator = &E::uncutBalloon,
+     .drop = Drop::BoxHoldsTarget, .onDrop = &E::step3},
+    {.step = 4, .held = E::kCutter, .carried = E::kCutter, .follow = kLifted, .indicator = &E::uncutBalloon,
+     .drop = Drop::BoxHoldsTarget, .onDrop = &E::step4},
+    {.step = 5, .held = E::kHeldBalloonTop, .carried = &E::balloonTop, .follow = {.up = 10},
+     .indicator = &E::balloonTopTarget, .drop = Drop::BoxHoldsTarget, .onDrop = &E::step5},
+    {.step = 6, .held = E::kHeldBottleTop, .carried = &E::bottleTop, .follow = {.up = 20}, .indicator = {312, 555},
+     .drop = Drop::BoxHoldsTarget, .onDrop = &E::step6},
+    {.step = 7, .held = E::kBowl, .carried = E::kBowl, .follow = {.right = 25, .up = 55}, .indicator = {539, 365},
+     .drop = Drop::BoxHoldsTarget, .onDrop = &E::step7},
+    {.step = 8, .held = E::kJug, .carried = E::kJug, .follow = {.right = 50, .up = 100}, .indicator = {750, 379},
+     .drop = Drop::BoxHoldsTarget, .onDrop = &E::step8},
+    {.step = 9, .held = E::kFoodColour, .carried = E::kFoodColour, .follow = {.right = 50, .up = 50},
+     .indicator = {597, 533}, .drop = Drop::BoxHoldsTarget, .onDrop = &E::step9},
+    {.step = 10, .held = E::kHeldBottleTop, .carried = &E::bottleTop, .follow = {.up = 20}, .indicator = {542, 480},
+     .drop = Drop::BoxHoldsTarget, .onDrop = &E::step10},
 };
 
 const std::vector<UndoRow<E>> kUndos = {
-    {kAnyStep, E::kBowl, &E::returnCopy},      {kAnyStep, E::kCutter, &E::returnCopy},
-    {kAnyStep, E::kBalloon, &E::returnCopy},   {kAnyStep, E::kBottle, &E::returnCopy},
-    {kAnyStep, E::kJug, &E::returnCopy},       {kAnyStep, E::kFoodColour, &E::returnCopy},
-    {kAnyStep, E::kHeldBalloonTop, &E::returnMarked}, {kAnyStep, E::kHeldBottleTop, &E::returnMarked},
+    {.step = kAnyStep, .held = E::kBowl, .undo = &E::returnCopy},
+    {.step = kAnyStep, .held = E::kCutter, .undo = &E::returnCopy},
+    {.step = kAnyStep, .held = E::kBalloon, .undo = &E::returnCopy},
+    {.step = kAnyStep, .held = E::kBottle, .undo = &E::returnCopy},
+    {.step = kAnyStep, .held = E::kJug, .undo = &E::returnCopy},
+    {.step = kAnyStep, .held = E::kFoodColour, .undo = &E::returnCopy},
+    {.step = kAnyStep, .held = E::kHeldBalloonTop, .undo = &E::returnMarked},
+    {.step = kAnyStep, .held = E::kHeldBottleTop, .undo = &E::returnMarked},
 };
 
 // One stage of a pull: the bottle's picture, the hand's lift, the water's squeeze.
@@ -77,9 +91,9 @@ struct PullRow {
 };
 const PullRow kPull[Experiment1::kPullStages] = {
     {},
-    {"Exp1_bottle-2.png", 28, 0.97f, 0.97f},  // 1 -> 2
-    {"Exp1_bottle-3.png", 17, 0.96f, 0.94f},  // 2 -> 3
-    {"Exp1_bottle-4.png", 22, 0.94f, 0.91f},  // 3 -> 4
+    {.bottle = "Exp1_bottle-2.png", .handUp = 28, .sx = 0.97f, .sy = 0.97f},  // 1 -> 2
+    {.bottle = "Exp1_bottle-3.png", .handUp = 17, .sx = 0.96f, .sy = 0.94f},  // 2 -> 3
+    {.bottle = "Exp1_bottle-4.png", .handUp = 22, .sx = 0.94f, .sy = 0.91f},  // 3 -> 4
 };
 
 }  // namespace
@@ -449,7 +463,9 @@ void Experiment1::step8() {
         Sequence::create({Delay::create(0.9f), Show::create(), Delay::create(0.6f), Hide::create()}));
     const Vec2 full = stretch();
     const struct { Sprite* sprite; Vec2 to; } water[] = {
-        {waterFill, designPoint(533, 237)}, {waterTopUp, designPoint(535, 337)}, {waterTopDown, designPoint(535, 337)}};
+        {.sprite = waterFill, .to = designPoint(533, 237)},
+        {.sprite = waterTopUp, .to = designPoint(535, 337)},
+        {.sprite = waterTopDown, .to = designPoint(535, 337)}};
     for (const auto& w : water)
         w.sprite->runAction(Sequence::create({Delay::create(0.9f), Show::create(), Delay::create(0.6f),
                                               ScaleTo::create(0.001f, full.x, full.y), MoveTo::create(0.0001f, w.to)}));

@@ -44,27 +44,32 @@ using E = Experiment10;
 // The scene's picks, each only at its step; the lighter from the panel and
 // the spoon's two stages are written out by hand.
 const std::vector<PickRow<E>> kPicks = {
-    {5, E::kJar, E::kHeldJar, &E::takeJar},
-    {6, E::kPeroxide, E::kHeldPeroxide, &E::takePeroxide},
-    {7, E::kSpoon, E::kHeldSpoon, &E::takeSpoon, &E::bottleStill},
-    {9, E::kCap, E::kHeldCap, &E::takeCap, &E::spoonStill},
-    {10, E::kPasta, E::kHeldPasta, &E::takePasta},
-    {12, &E::indicator, 0, &E::ignite, nullptr, ""},  // the lighter's own sound
+    {.step = 5, .touched = E::kJar, .held = E::kHeldJar, .pick = &E::takeJar},
+    {.step = 6, .touched = E::kPeroxide, .held = E::kHeldPeroxide, .pick = &E::takePeroxide},
+    {.step = 7, .touched = E::kSpoon, .held = E::kHeldSpoon, .pick = &E::takeSpoon, .when = &E::bottleStill},
+    {.step = 9, .touched = E::kCap, .held = E::kHeldCap, .pick = &E::takeCap, .when = &E::spoonStill},
+    {.step = 10, .touched = E::kPasta, .held = E::kHeldPasta, .pick = &E::takePasta},
+    {.step = 12, .touched = &E::indicator, .pick = &E::ignite, .sound = ""},  // the lighter's own sound
 };
 
-const Follow kDragLift{0, 40, true};
+const Follow kDragLift{.up = 40, .withPickY = true};
 const std::vector<DragRow<E>> kDrags = {
-    {kAnyStep, E::kHeldJar, &E::jarFront, {}, &E::indicatorNow, Drop::Own, &E::jarPlaced, {}, 30, &E::followJar, {}, 0, nullptr,
-     &E::jarInTheMiddle},
-    {kAnyStep, E::kHeldPeroxide, &E::bottle, kDragLift, &E::indicatorNow, Drop::Own, &E::peroxidePoured, {}, 30, nullptr, {}, 0, nullptr, &E::peroxideOverTheJar},
-    {kAnyStep, E::kHeldCap, E::kCap, {}, &E::indicatorNow, Drop::BoxHoldsTarget, &E::capPlaced, {}, 30, &E::followCap},
-    {kAnyStep, E::kHeldPasta, &E::pastaOnJar, {}, &E::indicatorNow, Drop::Own, &E::pastaPlaced, {}, 30, &E::followPasta, {}, 0, nullptr, &E::pastaOnTheHole},
+    {.step = kAnyStep, .held = E::kHeldJar, .carried = &E::jarFront, .indicator = &E::indicatorNow, .drop = Drop::Own,
+     .onDrop = &E::jarPlaced, .ownFollow = &E::followJar, .ownTest = &E::jarInTheMiddle},
+    {.step = kAnyStep, .held = E::kHeldPeroxide, .carried = &E::bottle, .follow = kDragLift,
+     .indicator = &E::indicatorNow, .drop = Drop::Own, .onDrop = &E::peroxidePoured, .ownTest = &E::peroxideOverTheJar},
+    {.step = kAnyStep, .held = E::kHeldCap, .carried = E::kCap, .indicator = &E::indicatorNow,
+     .drop = Drop::BoxHoldsTarget, .onDrop = &E::capPlaced, .ownFollow = &E::followCap},
+    {.step = kAnyStep, .held = E::kHeldPasta, .carried = &E::pastaOnJar, .indicator = &E::indicatorNow,
+     .drop = Drop::Own, .onDrop = &E::pastaPlaced, .ownFollow = &E::followPasta, .ownTest = &E::pastaOnTheHole},
 };
 
 const std::vector<UndoRow<E>> kUndos = {
-    {kAnyStep, E::kHeldJar, &E::returnJar},   {kAnyStep, E::kHeldPeroxide, &E::returnPeroxide},
-    {kAnyStep, E::kHeldSpoon, &E::returnSpoon}, {kAnyStep, E::kHeldCap, &E::returnCap},
-    {kAnyStep, E::kHeldPasta, &E::returnPasta},
+    {.step = kAnyStep, .held = E::kHeldJar, .undo = &E::returnJar},
+    {.step = kAnyStep, .held = E::kHeldPeroxide, .undo = &E::returnPeroxide},
+    {.step = kAnyStep, .held = E::kHeldSpoon, .undo = &E::returnSpoon},
+    {.step = kAnyStep, .held = E::kHeldCap, .undo = &E::returnCap},
+    {.step = kAnyStep, .held = E::kHeldPasta, .undo = &E::returnPasta},
 };
 
 // A rectangle of design units with its lower-left corner at a window point.
@@ -160,15 +165,22 @@ bool Experiment10::init() {
 void Experiment10::playAudio(float) {
     struct Clip { const char* file; float announceAfter; };
     static const Clip kClips[18] = {
-        {}, {"exp10_let's do an interesting experiment.mp3", 0},
-        {"exp10_take some hydrogen peroxide .mp3", 2.1f}, {"exp10_take some dry yeast .mp3", 1.9f},
-        {"exp10_take a jar .mp3", 1.1f}, {"exp10_take a cap with a hole in the center .mp3", 2.25f},
-        {"exp10_take a pasta .mp3", 1.3f}, {}, {}, {}, {},
-        {"exp10_place the jar .mp3", 1.3f}, {"exp10_pour some hydrogen peroxide in the jar .mp3", 1.3f},
-        {"exp10_add some dry yeast with the help of a spoon .mp3", 2.5f}, {"exp10_now place the cap .mp3", 1.5f},
-        {"exp10_now place the pasta on the hole .mp3", 1.65f},
-        {"exp10_with the help of a gas lighter ignite the pasta .mp3", 3.4f},
-        {"exp10_thus we made a hibride rocket engine with a pasta and hydrogen peroxide .mp3", 0},
+        {},
+        {.file = "exp10_let's do an interesting experiment.mp3", .announceAfter = 0},
+        {.file = "exp10_take some hydrogen peroxide .mp3", .announceAfter = 2.1f},
+        {.file = "exp10_take some dry yeast .mp3", .announceAfter = 1.9f},
+        {.file = "exp10_take a jar .mp3", .announceAfter = 1.1f},
+        {.file = "exp10_take a cap with a hole in the center .mp3", .announceAfter = 2.25f},
+        {.file = "exp10_take a pasta .mp3", .announceAfter = 1.3f},
+        {}, {}, {}, {},
+        {.file = "exp10_place the jar .mp3", .announceAfter = 1.3f},
+        {.file = "exp10_pour some hydrogen peroxide in the jar .mp3", .announceAfter = 1.3f},
+        {.file = "exp10_add some dry yeast with the help of a spoon .mp3", .announceAfter = 2.5f},
+        {.file = "exp10_now place the cap .mp3", .announceAfter = 1.5f},
+        {.file = "exp10_now place the pasta on the hole .mp3", .announceAfter = 1.65f},
+        {.file = "exp10_with the help of a gas lighter ignite the pasta .mp3", .announceAfter = 3.4f},
+        {.file = "exp10_thus we made a hibride rocket engine with a pasta and hydrogen peroxide .mp3",
+         .announceAfter = 0},
     };
     stopNarration();
     const int index = narrationIndex;

@@ -50,44 +50,61 @@ struct Snip {
 };
 const Snip kSnips[5] = {
     {},
-    {-45, false, {766.54f, 750.25f}, {623.71f, 609.52f}, 1, 0, 1},
-    {45, false, {766.7f, 220.17f}, {624.84f, 362.92f}, 2, 1, 2},
-    {-45, true, {236.54f, 219.2f}, {377.27f, 361.95f}, 3, 2, 3},
-    {45, true, {232.33f, 751.3f}, {377.11f, 608.55f}, 4, 3, 4},
+    {.rotation = -45, .mirrored = false, .from = {766.54f, 750.25f}, .to = {623.71f, 609.52f},
+     .outA = 1, .outCut = 0, .in = 1},
+    {.rotation = 45, .mirrored = false, .from = {766.7f, 220.17f}, .to = {624.84f, 362.92f},
+     .outA = 2, .outCut = 1, .in = 2},
+    {.rotation = -45, .mirrored = true, .from = {236.54f, 219.2f}, .to = {377.27f, 361.95f},
+     .outA = 3, .outCut = 2, .in = 3},
+    {.rotation = 45, .mirrored = true, .from = {232.33f, 751.3f}, .to = {377.11f, 608.55f},
+     .outA = 4, .outCut = 3, .in = 4},
 };
 
 // One tap of the folding: where the indicator goes next and how big the glue stays.
 struct Fold { Vec2 next; float glue; };
-const Fold kFolds[5] = {{}, {{674.84f, 619}, 0.75f}, {{624.84f, 315.01f}, 0.5f}, {{322.31f, 351.01f}, 0.25f}, {{}, 0}};
+const Fold kFolds[5] = {
+    {},
+    {.next = {674.84f, 619}, .glue = 0.75f},
+    {.next = {624.84f, 315.01f}, .glue = 0.5f},
+    {.next = {322.31f, 351.01f}, .glue = 0.25f},
+    {.next = {}, .glue = 0},
+};
 
 using E = Experiment11;
 
 const std::vector<PickRow<E>> kPicks = {
-    {1, E::kPaper, 0, &E::tapPaper},
-    {3, E::kGlue, 0, &E::takeGlue},
-    {4, &E::indicator, 0, &E::fold, nullptr, nullptr, false},
-    {5, E::kStick, 0, &E::takeStick},
-    {6, &E::indicator, 0, &E::takePaperWheel, nullptr, nullptr, false},
-    {7, E::kPin, 0, &E::takePin},
-    {9, &E::indicator, 0, &E::takeWheel},
+    {.step = 1, .touched = E::kPaper, .pick = &E::tapPaper},
+    {.step = 3, .touched = E::kGlue, .pick = &E::takeGlue},
+    {.step = 4, .touched = &E::indicator, .pick = &E::fold, .hidesSettings = false},
+    {.step = 5, .touched = E::kStick, .pick = &E::takeStick},
+    {.step = 6, .touched = &E::indicator, .pick = &E::takePaperWheel, .hidesSettings = false},
+    {.step = 7, .touched = E::kPin, .pick = &E::takePin},
+    {.step = 9, .touched = &E::indicator, .pick = &E::takeWheel},
 };
 
 // The indicator stays where the pick put it; each drop has its own test.
 const std::vector<DragRow<E>> kDrags = {
-    {2, E::kHolding, &E::scissors0, {}, &E::indicatorNow, Drop::BoxMeetsIndicator, &E::snip, {}, 30, &E::followScissors},
-    {3, E::kHolding, &E::glue, {}, &E::indicatorNow, Drop::Own, &E::glued, {}, 30, &E::followGlue, {}, 0, nullptr, &E::glueOnTheDrop},
-    {5, E::kHolding, &E::stickHeld, {}, &E::indicatorNow, Drop::Own, &E::stickPlaced, {}, 30, &E::followStick, {}, 0, nullptr,
-     &E::stickOnItsMark},
-    {6, E::kHolding, &E::paperWheelHeld, {}, &E::indicatorNow, Drop::Own, &E::paperOnStick, {}, 30, &E::followPaperWheel, {}, 0, nullptr,
-     &E::paperOnTheStick},
-    {7, E::kHolding, E::kPin, {}, &E::indicatorNow, Drop::Own, &E::pinned, {}, 30, &E::followPin, {}, 0, nullptr, &E::pinInTheCentre},
-    {9, E::kHolding, &E::stickHeld, {}, &E::indicatorNow, Drop::Own, &E::wheelAtFan, {}, 30, &E::followWheel, {}, 0, nullptr,
-     &E::wheelAtTheFan},
+    {.step = 2, .held = E::kHolding, .carried = &E::scissors0, .indicator = &E::indicatorNow,
+     .drop = Drop::BoxMeetsIndicator, .onDrop = &E::snip, .ownFollow = &E::followScissors},
+    {.step = 3, .held = E::kHolding, .carried = &E::glue, .indicator = &E::indicatorNow, .drop = Drop::Own,
+     .onDrop = &E::glued, .ownFollow = &E::followGlue, .ownTest = &E::glueOnTheDrop},
+    {.step = 5, .held = E::kHolding, .carried = &E::stickHeld, .indicator = &E::indicatorNow, .drop = Drop::Own,
+     .onDrop = &E::stickPlaced, .ownFollow = &E::followStick, .ownTest = &E::stickOnItsMark},
+    {.step = 6, .held = E::kHolding, .carried = &E::paperWheelHeld, .indicator = &E::indicatorNow, .drop = Drop::Own,
+     .onDrop = &E::paperOnStick, .ownFollow = &E::followPaperWheel, .ownTest = &E::paperOnTheStick},
+    {.step = 7, .held = E::kHolding, .carried = E::kPin, .indicator = &E::indicatorNow, .drop = Drop::Own,
+     .onDrop = &E::pinned, .ownFollow = &E::followPin, .ownTest = &E::pinInTheCentre},
+    {.step = 9, .held = E::kHolding, .carried = &E::stickHeld, .indicator = &E::indicatorNow, .drop = Drop::Own,
+     .onDrop = &E::wheelAtFan, .ownFollow = &E::followWheel, .ownTest = &E::wheelAtTheFan},
 };
 
 const std::vector<UndoRow<E>> kUndos = {
-    {2, E::kHolding, &E::returnScissors}, {3, E::kHolding, &E::returnGlue},       {5, E::kHolding, &E::returnStick},
-    {6, E::kHolding, &E::returnPaperWheel}, {7, E::kHolding, &E::returnPin},      {9, E::kHolding, &E::returnWheel},
+    {.step = 2, .held = E::kHolding, .undo = &E::returnScissors},
+    {.step = 3, .held = E::kHolding, .undo = &E::returnGlue},
+    {.step = 5, .held = E::kHolding, .undo = &E::returnStick},
+    {.step = 6, .held = E::kHolding, .undo = &E::returnPaperWheel},
+    {.step = 7, .held = E::kHolding, .undo = &E::returnPin},
+    {.step = 9, .held = E::kHolding, .undo = &E::returnWheel},
 };
 
 }  // namespace

@@ -38,37 +38,42 @@ using E = Experiment12;
 // taps before that, the lid's copy, and the bottle once the lid is on. Each
 // waits for full opacity, which its pulse gives it.
 const std::vector<PickRow<E>> kPicks = {
-    {kAnyStep, E::kBottle, E::kHeldBottle, &E::takeCopy, &E::fullyOpaque},
-    {kAnyStep, E::kBowl, E::kHeldBowl, &E::takeCopy, &E::fullyOpaque},
-    {kAnyStep, E::kDropper, E::kHeldDropperToBowl, &E::takeCopy, &E::fullyOpaque},
-    {kAnyStep, &E::dropper, E::kHeldDropperToBottle, nullptr, &E::dropperFilled},
-    {kAnyStep, &E::dropper, 0, &E::tapDropper, &E::fullyOpaque, ""},
-    {kAnyStep, E::kLid, E::kHeldLid, &E::takeCopy, &E::fullyOpaque},
-    {kAnyStep, &E::bottleFront, E::kPressing, &E::pressBottle, &E::fullyOpaque, ""},
+    {.step = kAnyStep, .touched = E::kBottle, .held = E::kHeldBottle, .pick = &E::takeCopy, .when = &E::fullyOpaque},
+    {.step = kAnyStep, .touched = E::kBowl, .held = E::kHeldBowl, .pick = &E::takeCopy, .when = &E::fullyOpaque},
+    {.step = kAnyStep, .touched = E::kDropper, .held = E::kHeldDropperToBowl, .pick = &E::takeCopy,
+     .when = &E::fullyOpaque},
+    {.step = kAnyStep, .touched = &E::dropper, .held = E::kHeldDropperToBottle, .when = &E::dropperFilled},
+    {.step = kAnyStep, .touched = &E::dropper, .pick = &E::tapDropper, .when = &E::fullyOpaque, .sound = ""},
+    {.step = kAnyStep, .touched = E::kLid, .held = E::kHeldLid, .pick = &E::takeCopy, .when = &E::fullyOpaque},
+    {.step = kAnyStep, .touched = &E::bottleFront, .held = E::kPressing, .pick = &E::pressBottle,
+     .when = &E::fullyOpaque, .sound = ""},
 };
 
 // The bottle and the bowl take a 30-unit finger square; the dropper and the
 // lid a 60-unit one. Every target square is 30 units.
 const std::vector<DragRow<E>> kDrags = {
-    {kAnyStep, E::kHeldBottle, &E::bottleFront, {}, {553, 467}, Drop::FingerMeetsSquare, &E::bottleToTheMiddle, {}, 30,
-     &E::carryExactly},
-    {kAnyStep, E::kHeldBowl, &E::bowl, {}, {303, 348}, Drop::FingerMeetsSquare, &E::bowlToTheLeft, {}, 30,
-     &E::carryExactly},
-    {kAnyStep, E::kHeldDropperToBowl, &E::dropper, {}, {312, 400}, Drop::FingerMeetsSquare, &E::dropperIntoTheBowl, {},
-     60, &E::carryLifted, {}, 30},
-    {kAnyStep, E::kHeldDropperToBottle, &E::dropper, {}, {552, 680}, Drop::FingerMeetsSquare, &E::dropperIntoTheBottle,
-     {550, 680}, 60, &E::carryDropperToTheBottle, {}, 30},
-    {kAnyStep, E::kHeldLid, &E::lidInHand, {}, {552, 643}, Drop::FingerMeetsSquare, &E::lidOnTheBottle, {}, 60,
-     &E::carryLifted, {}, 30},
+    {.step = kAnyStep, .held = E::kHeldBottle, .carried = &E::bottleFront, .indicator = {553, 467},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::bottleToTheMiddle, .ownFollow = &E::carryExactly},
+    {.step = kAnyStep, .held = E::kHeldBowl, .carried = &E::bowl, .indicator = {303, 348},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::bowlToTheLeft, .ownFollow = &E::carryExactly},
+    {.step = kAnyStep, .held = E::kHeldDropperToBowl, .carried = &E::dropper, .indicator = {312, 400},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::dropperIntoTheBowl, .fingerSide = 60, .ownFollow = &E::carryLifted,
+     .targetSide = 30},
+    {.step = kAnyStep, .held = E::kHeldDropperToBottle, .carried = &E::dropper, .indicator = {552, 680},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::dropperIntoTheBottle, .target = {550, 680}, .fingerSide = 60,
+     .ownFollow = &E::carryDropperToTheBottle, .targetSide = 30},
+    {.step = kAnyStep, .held = E::kHeldLid, .carried = &E::lidInHand, .indicator = {552, 643},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::lidOnTheBottle, .fingerSide = 60, .ownFollow = &E::carryLifted,
+     .targetSide = 30},
 };
 
 const std::vector<UndoRow<E>> kUndos = {
-    {kAnyStep, E::kHeldBottle, &E::returnBottle},
-    {kAnyStep, E::kHeldBowl, &E::returnBowl},
-    {kAnyStep, E::kHeldDropperToBowl, &E::returnDropper},
-    {kAnyStep, E::kHeldDropperToBottle, &E::returnDropperToTheBowl},
-    {kAnyStep, E::kHeldLid, &E::returnLid},
-    {kAnyStep, E::kPressing, &E::releaseBottle},
+    {.step = kAnyStep, .held = E::kHeldBottle, .undo = &E::returnBottle},
+    {.step = kAnyStep, .held = E::kHeldBowl, .undo = &E::returnBowl},
+    {.step = kAnyStep, .held = E::kHeldDropperToBowl, .undo = &E::returnDropper},
+    {.step = kAnyStep, .held = E::kHeldDropperToBottle, .undo = &E::returnDropperToTheBowl},
+    {.step = kAnyStep, .held = E::kHeldLid, .undo = &E::returnLid},
+    {.step = kAnyStep, .held = E::kPressing, .undo = &E::releaseBottle},
 };
 
 Vec2 at(const Vec2& design) { return designPoint(design.x, design.y); }

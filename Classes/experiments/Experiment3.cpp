@@ -34,44 +34,48 @@ using E = Experiment3;
 // Phase 2. Table copies are taken once their pulse has brought them to full
 // opacity; the bottle top is taken for the dip, then for the blow.
 const std::vector<PickRow<E>> kPicks = {
-    {0, E::kBottle, E::kHeldBottle, &E::takeCopy, &E::readyOnTable},
-    {1, E::kCutter, E::kHeldCutter, &E::takeCopy, &E::readyOnTable},
-    {2, E::kFabric, E::kHeldFabric, &E::takeCopy, &E::readyOnTable},
-    {3, E::kRubberBand, E::kHeldRubberBand, &E::takeCopy, &E::readyOnTable},
-    {4, E::kBowl, E::kHeldBowl, &E::takeBowl, &E::readyOnTable},
-    {5, &E::bottleTop, E::kHeldBottleToBowl, &E::takeBottleToBowl, &E::notDipped},
-    {6, &E::bottleTop, E::kHeldBottleToMouth, &E::takeBottleToMouth, &E::dipped},
+    {.step = 0, .touched = E::kBottle, .held = E::kHeldBottle, .pick = &E::takeCopy, .when = &E::readyOnTable},
+    {.step = 1, .touched = E::kCutter, .held = E::kHeldCutter, .pick = &E::takeCopy, .when = &E::readyOnTable},
+    {.step = 2, .touched = E::kFabric, .held = E::kHeldFabric, .pick = &E::takeCopy, .when = &E::readyOnTable},
+    {.step = 3, .touched = E::kRubberBand, .held = E::kHeldRubberBand, .pick = &E::takeCopy, .when = &E::readyOnTable},
+    {.step = 4, .touched = E::kBowl, .held = E::kHeldBowl, .pick = &E::takeBowl, .when = &E::readyOnTable},
+    {.step = 5, .touched = &E::bottleTop, .held = E::kHeldBottleToBowl, .pick = &E::takeBottleToBowl,
+     .when = &E::notDipped},
+    {.step = 6, .touched = &E::bottleTop, .held = E::kHeldBottleToMouth, .pick = &E::takeBottleToMouth,
+     .when = &E::dipped},
 };
 
 // Every drop: the finger square meets a square of the same side at the
 // target, which is the indicator's place except for the dip and the blow.
-const Follow kLifted{0, 40, true};
+const Follow kLifted{.up = 40, .withPickY = true};
 const Follow kAtFinger{};
 const std::vector<DragRow<E>> kDrags = {
-    {0, E::kHeldBottle, &E::carriedBottle, kLifted, {482.006348f, 537.616211f}, Drop::FingerMeetsSquare,
-     &E::bottleStands},
-    {1, E::kHeldCutter, &E::carriedCutter, kLifted, {591.766968f, 687.422424f}, Drop::FingerMeetsSquare,
-     &E::cutterCuts},
-    {2, E::kHeldFabric, &E::carriedFabric, kLifted, {501.948059f, 577.58075f}, Drop::FingerMeetsSquare,
-     &E::fabricCovers},
-    {3, E::kHeldRubberBand, &E::carriedRubberBand, kLifted, {500.975311f, 573.608643f}, Drop::FingerMeetsSquare,
-     &E::rubberBandHolds},
-    {4, E::kHeldBowl, &E::bowlGroupNode, {}, {481.033569f, 320.040527f}, Drop::FingerMeetsSquare, &E::bowlPlaced,
-     {}, 30, &E::followWithBowl},
-    {5, E::kHeldBottleToBowl, &E::bottleTop, kLifted, {476.007599f, 377.920197f}, Drop::FingerMeetsSquare,
-     &E::bottleDips, {kDipPoint.x, kDipPoint.y}},
-    {6, E::kHeldBottleToMouth, &E::bottleTop, kAtFinger, {877.43634f, 488.73465f}, Drop::FingerMeetsSquare,
-     &E::faceBlows, {876.463562f, 485.735291f}},
+    {.step = 0, .held = E::kHeldBottle, .carried = &E::carriedBottle, .follow = kLifted,
+     .indicator = {482.006348f, 537.616211f}, .drop = Drop::FingerMeetsSquare, .onDrop = &E::bottleStands},
+    {.step = 1, .held = E::kHeldCutter, .carried = &E::carriedCutter, .follow = kLifted,
+     .indicator = {591.766968f, 687.422424f}, .drop = Drop::FingerMeetsSquare, .onDrop = &E::cutterCuts},
+    {.step = 2, .held = E::kHeldFabric, .carried = &E::carriedFabric, .follow = kLifted,
+     .indicator = {501.948059f, 577.58075f}, .drop = Drop::FingerMeetsSquare, .onDrop = &E::fabricCovers},
+    {.step = 3, .held = E::kHeldRubberBand, .carried = &E::carriedRubberBand, .follow = kLifted,
+     .indicator = {500.975311f, 573.608643f}, .drop = Drop::FingerMeetsSquare, .onDrop = &E::rubberBandHolds},
+    {.step = 4, .held = E::kHeldBowl, .carried = &E::bowlGroupNode, .indicator = {481.033569f, 320.040527f},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::bowlPlaced, .ownFollow = &E::followWithBowl},
+    {.step = 5, .held = E::kHeldBottleToBowl, .carried = &E::bottleTop, .follow = kLifted,
+     .indicator = {476.007599f, 377.920197f}, .drop = Drop::FingerMeetsSquare, .onDrop = &E::bottleDips,
+     .target = {kDipPoint.x, kDipPoint.y}},
+    {.step = 6, .held = E::kHeldBottleToMouth, .carried = &E::bottleTop, .follow = kAtFinger,
+     .indicator = {877.43634f, 488.73465f}, .drop = Drop::FingerMeetsSquare, .onDrop = &E::faceBlows,
+     .target = {876.463562f, 485.735291f}},
 };
 
 const std::vector<UndoRow<E>> kUndos = {
-    {kAnyStep, E::kHeldBottle, &E::returnCopy},
-    {kAnyStep, E::kHeldCutter, &E::returnCopy},
-    {kAnyStep, E::kHeldFabric, &E::returnCopy},
-    {kAnyStep, E::kHeldRubberBand, &E::returnCopy},
-    {kAnyStep, E::kHeldBowl, &E::returnBowl},
-    {kAnyStep, E::kHeldBottleToBowl, &E::returnBottleFromBowl},
-    {kAnyStep, E::kHeldBottleToMouth, &E::returnBottleFromMouth},
+    {.step = kAnyStep, .held = E::kHeldBottle, .undo = &E::returnCopy},
+    {.step = kAnyStep, .held = E::kHeldCutter, .undo = &E::returnCopy},
+    {.step = kAnyStep, .held = E::kHeldFabric, .undo = &E::returnCopy},
+    {.step = kAnyStep, .held = E::kHeldRubberBand, .undo = &E::returnCopy},
+    {.step = kAnyStep, .held = E::kHeldBowl, .undo = &E::returnBowl},
+    {.step = kAnyStep, .held = E::kHeldBottleToBowl, .undo = &E::returnBottleFromBowl},
+    {.step = kAnyStep, .held = E::kHeldBottleToMouth, .undo = &E::returnBottleFromMouth},
 };
 
 // The table copy each carried drag state stands in for.

@@ -31,33 +31,45 @@ using E = Experiment5;
 
 // Phase 2: only the object of the current step can be taken.
 const std::vector<PickRow<E>> kPicks = {
-    {E::kBowlReady, E::kBowl, 0, &E::takeBowl},
-    {E::kCorkReady, E::kCork, 0, &E::takeCork},
-    {E::kNeedleReady, E::kNeedle, 0, &E::takeNeedle},
-    {E::kMagnetReady, E::kMagnet, 0, &E::takeMagnet},
-    {E::kNeedleToCork, &E::needle, 0, &E::takeNeedleToCork},
-    {E::kNeedleToCork + 1, &E::needle, 0, &E::takeNeedleToCork},
+    {.step = E::kBowlReady, .touched = E::kBowl, .pick = &E::takeBowl},
+    {.step = E::kCorkReady, .touched = E::kCork, .pick = &E::takeCork},
+    {.step = E::kNeedleReady, .touched = E::kNeedle, .pick = &E::takeNeedle},
+    {.step = E::kMagnetReady, .touched = E::kMagnet, .pick = &E::takeMagnet},
+    {.step = E::kNeedleToCork, .touched = &E::needle, .pick = &E::takeNeedleToCork},
+    {.step = E::kNeedleToCork + 1, .touched = &E::needle, .pick = &E::takeNeedleToCork},
 };
 
 // The held value of the counter is also the held key. Everything but the
 // needle on its way to the right is lifted above the finger; the target is
 // the indicator's box under the finger square.
-const Follow kLifted{0, 40, true};
+const Follow kLifted{.up = 40, .withPickY = true};
 const Follow kAtFinger{};
 constexpr Drop kOnRing = Drop::FingerMeetsIndicator;
 const std::vector<DragRow<E>> kDrags = {
-    {2, 2, E::kBowl, kLifted, {355, 450}, kOnRing, &E::bowlDropped},
-    {5, 5, E::kCork, kLifted, {355, 450}, kOnRing, &E::corkDropped},
-    {8, 8, E::kNeedle, kAtFinger, {750, 450}, kOnRing, &E::needleDropped},
-    {11, 11, E::kMagnet, kLifted, {822, 514}, kOnRing, &E::magnetDropped},
-    {15, 15, &E::needle, kLifted, {355, 450}, kOnRing, &E::needleOnCorkDropped},
+    {.step = 2, .held = 2, .carried = E::kBowl, .follow = kLifted, .indicator = {355, 450}, .drop = kOnRing,
+     .onDrop = &E::bowlDropped},
+    {.step = 5, .held = 5, .carried = E::kCork, .follow = kLifted, .indicator = {355, 450}, .drop = kOnRing,
+     .onDrop = &E::corkDropped},
+    {.step = 8, .held = 8, .carried = E::kNeedle, .follow = kAtFinger, .indicator = {750, 450}, .drop = kOnRing,
+     .onDrop = &E::needleDropped},
+    {.step = 11, .held = 11, .carried = E::kMagnet, .follow = kLifted, .indicator = {822, 514}, .drop = kOnRing,
+     .onDrop = &E::magnetDropped},
+    {.step = 15, .held = 15, .carried = &E::needle, .follow = kLifted, .indicator = {355, 450}, .drop = kOnRing,
+     .onDrop = &E::needleOnCorkDropped},
 };
 
 // Touch end: a dropped object settles, a held one goes back.
 const std::vector<UndoRow<E>> kTouchEnds = {
-    {3, 3, &E::bowlPlaced},    {2, 2, &E::bowlBack},     {6, 6, &E::corkPlaced},   {5, 5, &E::corkBack},
-    {9, 9, &E::needlePlaced},  {8, 8, &E::needleBack},   {12, 12, &E::magnetPlaced}, {11, 11, &E::magnetBack},
-    {16, 16, &E::needleOnCork}, {15, 15, &E::needleBackToTheRight},
+    {.step = 3, .held = 3, .undo = &E::bowlPlaced},
+    {.step = 2, .held = 2, .undo = &E::bowlBack},
+    {.step = 6, .held = 6, .undo = &E::corkPlaced},
+    {.step = 5, .held = 5, .undo = &E::corkBack},
+    {.step = 9, .held = 9, .undo = &E::needlePlaced},
+    {.step = 8, .held = 8, .undo = &E::needleBack},
+    {.step = 12, .held = 12, .undo = &E::magnetPlaced},
+    {.step = 11, .held = 11, .undo = &E::magnetBack},
+    {.step = 16, .held = 16, .undo = &E::needleOnCork},
+    {.step = 15, .held = 15, .undo = &E::needleBackToTheRight},
 };
 
 }  // namespace

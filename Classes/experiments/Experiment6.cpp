@@ -33,30 +33,38 @@ using E = Experiment6;
 // Steps 1..5 and 8..11 start on a scene object; the panel steps (0, 6, 7)
 // go through the skeleton's phase 1.
 const std::vector<PickRow<E>> kPicks = {
-    {1, E::kStand, 1, &E::takeApparatus},
-    {2, E::kPin, 1, &E::takeApparatus},
-    {3, E::kMagnet, 1, &E::takeApparatus},
-    {4, E::kClip, 1, &E::takeClipAssembly},
-    {5, &E::clipSet, 1, &E::takeClip},
-    {8, E::kPaper, 0, &E::openBoard},
-    {9, E::kGlue, 1, &E::takeGlue, &E::boardClosed},
-    {11, &E::hangingKite, 1, &E::takeKite},
+    {.step = 1, .touched = E::kStand, .held = 1, .pick = &E::takeApparatus},
+    {.step = 2, .touched = E::kPin, .held = 1, .pick = &E::takeApparatus},
+    {.step = 3, .touched = E::kMagnet, .held = 1, .pick = &E::takeApparatus},
+    {.step = 4, .touched = E::kClip, .held = 1, .pick = &E::takeClipAssembly},
+    {.step = 5, .touched = &E::clipSet, .held = 1, .pick = &E::takeClip},
+    {.step = 8, .touched = E::kPaper, .pick = &E::openBoard},
+    {.step = 9, .touched = E::kGlue, .held = 1, .pick = &E::takeGlue, .when = &E::boardClosed},
+    {.step = 11, .touched = &E::hangingKite, .held = 1, .pick = &E::takeKite},
 };
 
-const Follow kLifted{0, 40, true};
+const Follow kLifted{.up = 40, .withPickY = true};
 const std::vector<DragRow<E>> kDrags = {
-    {1, 1, &E::stand, {}, {540.858765f, 469.765686f}, Drop::FingerMeetsIndicator, &E::placeStand},
-    {2, 1, &E::pin, kLifted, {661.806213f, 358.951233f}, Drop::FingerMeetsIndicator, &E::placePin},
-    {3, 1, &E::magnet, kLifted, {486.05954f, 641.459167f}, Drop::FingerMeetsIndicator, &E::placeMagnet},
-    {4, 1, &E::clipSet, {0, 100}, {665, 345}, Drop::FingerMeetsIndicator, &E::placeClip},
-    {10, 1, &E::carriedGlue, {}, {517.998718f, 355.951874f}, Drop::FingerMeetsSquare, &E::glueKite,
-     {556.909424f, 385.945526f}},
+    {.step = 1, .held = 1, .carried = &E::stand, .indicator = {540.858765f, 469.765686f},
+     .drop = Drop::FingerMeetsIndicator, .onDrop = &E::placeStand},
+    {.step = 2, .held = 1, .carried = &E::pin, .follow = kLifted, .indicator = {661.806213f, 358.951233f},
+     .drop = Drop::FingerMeetsIndicator, .onDrop = &E::placePin},
+    {.step = 3, .held = 1, .carried = &E::magnet, .follow = kLifted, .indicator = {486.05954f, 641.459167f},
+     .drop = Drop::FingerMeetsIndicator, .onDrop = &E::placeMagnet},
+    {.step = 4, .held = 1, .carried = &E::clipSet, .follow = {.up = 100}, .indicator = {665, 345},
+     .drop = Drop::FingerMeetsIndicator, .onDrop = &E::placeClip},
+    {.step = 10, .held = 1, .carried = &E::carriedGlue, .indicator = {517.998718f, 355.951874f},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::glueKite, .target = {556.909424f, 385.945526f}},
 };
 
 const std::vector<UndoRow<E>> kUndos = {
-    {1, 1, &E::returnApparatus}, {2, 1, &E::returnApparatus}, {3, 1, &E::returnApparatus},
-    {4, 1, &E::returnApparatus}, {5, 1, &E::clipFallsBack},   {10, 1, &E::returnGlue},
-    {12, 1, &E::kiteFallsBack},
+    {.step = 1, .held = 1, .undo = &E::returnApparatus},
+    {.step = 2, .held = 1, .undo = &E::returnApparatus},
+    {.step = 3, .held = 1, .undo = &E::returnApparatus},
+    {.step = 4, .held = 1, .undo = &E::returnApparatus},
+    {.step = 5, .held = 1, .undo = &E::clipFallsBack},
+    {.step = 10, .held = 1, .undo = &E::returnGlue},
+    {.step = 12, .held = 1, .undo = &E::kiteFallsBack},
 };
 
 // The narrations by index: the clip, what setTouchON arms afterwards and
@@ -69,22 +77,24 @@ struct NarrationRow {
 };
 const NarrationRow kNarration[E::kNarrations + 1] = {
     {},
-    {"exp_6_take a stand.mp3", 1, 1.0f},
-    {"exp_6_take a pin .mp3", 2, 1.0f},
-    {"exp_6_take a magnet .mp3", 3, 1.0f},
-    {"exp_6_take a clip attached with the thread .mp3", 4, 1.9f},
-    {"exp_6_place the stand properly .mp3", 5, 1.5f},
-    {"exp_6_insert the pin .mp3", 6, 1.0f},
-    {"exp_6_cling the magnet to the iron rod .mp3", 7, 1.9f},
-    {"exp_6_now attach the thread to the pin .mp3", 8, 1.9f},
-    {"exp_6_now take the clip near the magnet .mp3", 0, 1.0f},
-    {"exp_6_you can see that the clip gets attracted to the magnet .mp3", kUnchanged, 0},
-    {"exp_6_take a sheet of paper .mp3", 11, 1.5f},
-    {"exp_6_take some glue .mp3", 12, 1.0f},
-    {"with the help of the cutter cut it into shape of a kite.mp3", 13, 2.0f},
-    {"exp_6_apply some glue on a kite .mp3", 14, 1.5f},
-    {"exp_6_take it near to the magnt .mp3", kUnchanged, 0},
-    {"exp_6_you'll observe that the kite is attracted to the magnet .mp3", kUnchanged, 0},
+    {.file = "exp_6_take a stand.mp3", .highlight = 1, .touchAfter = 1.0f},
+    {.file = "exp_6_take a pin .mp3", .highlight = 2, .touchAfter = 1.0f},
+    {.file = "exp_6_take a magnet .mp3", .highlight = 3, .touchAfter = 1.0f},
+    {.file = "exp_6_take a clip attached with the thread .mp3", .highlight = 4, .touchAfter = 1.9f},
+    {.file = "exp_6_place the stand properly .mp3", .highlight = 5, .touchAfter = 1.5f},
+    {.file = "exp_6_insert the pin .mp3", .highlight = 6, .touchAfter = 1.0f},
+    {.file = "exp_6_cling the magnet to the iron rod .mp3", .highlight = 7, .touchAfter = 1.9f},
+    {.file = "exp_6_now attach the thread to the pin .mp3", .highlight = 8, .touchAfter = 1.9f},
+    {.file = "exp_6_now take the clip near the magnet .mp3", .highlight = 0, .touchAfter = 1.0f},
+    {.file = "exp_6_you can see that the clip gets attracted to the magnet .mp3", .highlight = kUnchanged,
+     .touchAfter = 0},
+    {.file = "exp_6_take a sheet of paper .mp3", .highlight = 11, .touchAfter = 1.5f},
+    {.file = "exp_6_take some glue .mp3", .highlight = 12, .touchAfter = 1.0f},
+    {.file = "with the help of the cutter cut it into shape of a kite.mp3", .highlight = 13, .touchAfter = 2.0f},
+    {.file = "exp_6_apply some glue on a kite .mp3", .highlight = 14, .touchAfter = 1.5f},
+    {.file = "exp_6_take it near to the magnt .mp3", .highlight = kUnchanged, .touchAfter = 0},
+    {.file = "exp_6_you'll observe that the kite is attracted to the magnet .mp3", .highlight = kUnchanged,
+     .touchAfter = 0},
 };
 
 // The cutter's way round the dotted kite, then off the board to the right.

@@ -44,35 +44,51 @@ using E = Experiment7;
 // The experiment's own drags. Table copies are taken where they lie; the
 // close-up's screwdriver and straw and the lid with its straw are sprites.
 const std::vector<PickRow<E>> kPicks = {
-    {1, E::kBottle, 0, &E::takeBottle},   {2, E::kBottle, 0, &E::takeBottle},
-    {4, E::kDrill, 0, &E::takeDrill},     {5, E::kDrill, 0, &E::takeDrill},
-    {7, E::kBalloon, 0, &E::takeBalloon}, {8, E::kBalloon, 0, &E::takeBalloon},
-    {12, E::kPump, 0, &E::takePump},
-    {19, E::kJug, 0, &E::takeJug, &E::jugOnTheTable},
-    {24, &E::screwdriver, 0, &E::takeScrewdriver},
-    {26, &E::straw, 0, &E::takeStraw},
-    {28, &E::capWithStraw, 0, &E::takeLid},
+    {.step = 1, .touched = E::kBottle, .pick = &E::takeBottle},
+    {.step = 2, .touched = E::kBottle, .pick = &E::takeBottle},
+    {.step = 4, .touched = E::kDrill, .pick = &E::takeDrill},
+    {.step = 5, .touched = E::kDrill, .pick = &E::takeDrill},
+    {.step = 7, .touched = E::kBalloon, .pick = &E::takeBalloon},
+    {.step = 8, .touched = E::kBalloon, .pick = &E::takeBalloon},
+    {.step = 12, .touched = E::kPump, .pick = &E::takePump},
+    {.step = 19, .touched = E::kJug, .pick = &E::takeJug, .when = &E::jugOnTheTable},
+    {.step = 24, .touched = &E::screwdriver, .pick = &E::takeScrewdriver},
+    {.step = 26, .touched = &E::straw, .pick = &E::takeStraw},
+    {.step = 28, .touched = &E::capWithStraw, .pick = &E::takeLid},
 };
 
-const Follow kAbove{0, 40, false};
-const Follow kLifted{0, 40, true};
+const Follow kAbove{.up = 40};
+const Follow kLifted{.up = 40, .withPickY = true};
 const int H = E::kDragging;
 const std::vector<DragRow<E>> kDrags = {
-    {2, H, E::kBottle, kAbove, {507, 359}, Drop::FingerMeetsIndicator, &E::bottleToTheMiddle},
+    {.step = 2, .held = H, .carried = E::kBottle, .follow = kAbove, .indicator = {507, 359},
+     .drop = Drop::FingerMeetsIndicator, .onDrop = &E::bottleToTheMiddle},
     // The hidden hint marker is the drill's probe: the bit reaches where the machine cannot go.
-    {5, H, &E::hintMarker, {}, {457, 272}, Drop::BoxMeetsIndicator, &E::drillTheHole, {}, 30, &E::followDrill},
-    {8, H, E::kBalloon, kLifted, {508, 527}, Drop::FingerMeetsIndicator, &E::balloonOnTheNeck},
-    {13, H, E::kPump, kLifted, {508, 527}, Drop::FingerMeetsIndicator, &E::pumpOnTheNeck},
-    {20, H, E::kJug, kAbove, {630, 609}, Drop::FingerMeetsIndicator, &E::jugOverTheBalloon},
-    {25, H, &E::screwdriver, kLifted, {471, 498}, Drop::BoxMeetsIndicator, &E::holeInTheLid},
-    {27, H, &E::straw, kLifted, {471, 498}, Drop::BoxMeetsIndicator, &E::strawInTheLid},
-    {29, H, &E::capWithStraw, kLifted, {508, 590}, Drop::BoxMeetsIndicator, &E::closeTheBottle},
+    {.step = 5, .held = H, .carried = &E::hintMarker, .indicator = {457, 272}, .drop = Drop::BoxMeetsIndicator,
+     .onDrop = &E::drillTheHole, .ownFollow = &E::followDrill},
+    {.step = 8, .held = H, .carried = E::kBalloon, .follow = kLifted, .indicator = {508, 527},
+     .drop = Drop::FingerMeetsIndicator, .onDrop = &E::balloonOnTheNeck},
+    {.step = 13, .held = H, .carried = E::kPump, .follow = kLifted, .indicator = {508, 527},
+     .drop = Drop::FingerMeetsIndicator, .onDrop = &E::pumpOnTheNeck},
+    {.step = 20, .held = H, .carried = E::kJug, .follow = kAbove, .indicator = {630, 609},
+     .drop = Drop::FingerMeetsIndicator, .onDrop = &E::jugOverTheBalloon},
+    {.step = 25, .held = H, .carried = &E::screwdriver, .follow = kLifted, .indicator = {471, 498},
+     .drop = Drop::BoxMeetsIndicator, .onDrop = &E::holeInTheLid},
+    {.step = 27, .held = H, .carried = &E::straw, .follow = kLifted, .indicator = {471, 498},
+     .drop = Drop::BoxMeetsIndicator, .onDrop = &E::strawInTheLid},
+    {.step = 29, .held = H, .carried = &E::capWithStraw, .follow = kLifted, .indicator = {508, 590},
+     .drop = Drop::BoxMeetsIndicator, .onDrop = &E::closeTheBottle},
 };
 
 const std::vector<UndoRow<E>> kUndos = {
-    {2, H, &E::returnBottle},       {5, H, &E::returnDrill},  {8, H, &E::returnBalloon},
-    {13, H, &E::returnPump},        {20, H, &E::returnJug},   {25, H, &E::returnScrewdriver},
-    {27, H, &E::returnStraw},       {29, H, &E::returnLid},
+    {.step = 2, .held = H, .undo = &E::returnBottle},
+    {.step = 5, .held = H, .undo = &E::returnDrill},
+    {.step = 8, .held = H, .undo = &E::returnBalloon},
+    {.step = 13, .held = H, .undo = &E::returnPump},
+    {.step = 20, .held = H, .undo = &E::returnJug},
+    {.step = 25, .held = H, .undo = &E::returnScrewdriver},
+    {.step = 27, .held = H, .undo = &E::returnStraw},
+    {.step = 29, .held = H, .undo = &E::returnLid},
 };
 
 }  // namespace

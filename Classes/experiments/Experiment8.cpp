@@ -47,35 +47,41 @@ using E = Experiment8;
 // Each test runs in turn at touch begin and a later match overrides an
 // earlier one: tried here from the last, the first that matches decides.
 const std::vector<PickRow<E>> kPicks = {
-    {kAnyStep, E::kBoat, E::kHeldBoat, &E::takeBoat, &E::armed},
-    {kAnyStep, &E::tongs, E::kHeldTongs, nullptr, &E::armed},
-    {kAnyStep, E::kLump, E::kHeldLump, &E::takeLump, &E::armed},
-    {kAnyStep, E::kJug, E::kHeldJug, &E::takeJug, &E::armed},
-    {kAnyStep, E::kBowl, E::kHeldBowl, &E::takeBowl, &E::armed},
+    {.step = kAnyStep, .touched = E::kBoat, .held = E::kHeldBoat, .pick = &E::takeBoat, .when = &E::armed},
+    {.step = kAnyStep, .touched = &E::tongs, .held = E::kHeldTongs, .when = &E::armed},
+    {.step = kAnyStep, .touched = E::kLump, .held = E::kHeldLump, .pick = &E::takeLump, .when = &E::armed},
+    {.step = kAnyStep, .touched = E::kJug, .held = E::kHeldJug, .pick = &E::takeJug, .when = &E::armed},
+    {.step = kAnyStep, .touched = E::kBowl, .held = E::kHeldBowl, .pick = &E::takeBowl, .when = &E::armed},
 };
 
 // The bowl and the jug: a 30 x 30 finger square on a sprite's box; the
 // lump, the tongs and the boat: a 60 x 60 one on a fixed 30 x 30 square.
-const Follow kLifted{0, 40, true};
+const Follow kLifted{.up = 40, .withPickY = true};
 const std::vector<DragRow<E>> kDrags = {
-    {kAnyStep, E::kHeldBowl, E::kBowl, kLifted, {534, 441}, Drop::FingerMeetsBox, &E::bowlInTheMiddle, {}, 30,
-     nullptr, &E::bowlBack},
-    {kAnyStep, E::kHeldJug, E::kJug, kLifted, {760, 465}, Drop::FingerMeetsBox, &E::jugOverTheBowl, {}, 30,
-     nullptr, &E::jugOverBowl},
-    {kAnyStep, E::kHeldLump, &E::freeLump, kLifted, {535, 480}, Drop::FingerMeetsSquare, &E::lumpIntoTheWater,
-     {535, 518}, 60, nullptr, {}, 30},
-    {kAnyStep, E::kHeldTongs, &E::tongs, kLifted, {542, 593}, Drop::FingerMeetsSquare, &E::tongsIntoTheBowl,
-     {542, 593}, 60, nullptr, {}, 30, &E::tongsUnused},
-    {kAnyStep, E::kHeldTongs, &E::tongs, kLifted, {866, 545}, Drop::FingerMeetsSquare, &E::tongsLetGo,
-     {903, 570}, 60, nullptr, {}, 30, &E::tongsHoldTheLump},
-    {kAnyStep, E::kHeldBoat, &E::freeBoat, kLifted, {535, 480}, Drop::FingerMeetsSquare, &E::boatOnTheWater,
-     {528, 452}, 60, nullptr, {}, 30},
+    {.step = kAnyStep, .held = E::kHeldBowl, .carried = E::kBowl, .follow = kLifted, .indicator = {534, 441},
+     .drop = Drop::FingerMeetsBox, .onDrop = &E::bowlInTheMiddle, .dropBox = &E::bowlBack},
+    {.step = kAnyStep, .held = E::kHeldJug, .carried = E::kJug, .follow = kLifted, .indicator = {760, 465},
+     .drop = Drop::FingerMeetsBox, .onDrop = &E::jugOverTheBowl, .dropBox = &E::jugOverBowl},
+    {.step = kAnyStep, .held = E::kHeldLump, .carried = &E::freeLump, .follow = kLifted, .indicator = {535, 480},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::lumpIntoTheWater, .target = {535, 518}, .fingerSide = 60,
+     .targetSide = 30},
+    {.step = kAnyStep, .held = E::kHeldTongs, .carried = &E::tongs, .follow = kLifted, .indicator = {542, 593},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::tongsIntoTheBowl, .target = {542, 593}, .fingerSide = 60,
+     .targetSide = 30, .when = &E::tongsUnused},
+    {.step = kAnyStep, .held = E::kHeldTongs, .carried = &E::tongs, .follow = kLifted, .indicator = {866, 545},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::tongsLetGo, .target = {903, 570}, .fingerSide = 60,
+     .targetSide = 30, .when = &E::tongsHoldTheLump},
+    {.step = kAnyStep, .held = E::kHeldBoat, .carried = &E::freeBoat, .follow = kLifted, .indicator = {535, 480},
+     .drop = Drop::FingerMeetsSquare, .onDrop = &E::boatOnTheWater, .target = {528, 452}, .fingerSide = 60,
+     .targetSide = 30},
 };
 
 const std::vector<UndoRow<E>> kUndos = {
-    {kAnyStep, E::kHeldBowl, &E::returnBowl},   {kAnyStep, E::kHeldJug, &E::returnJug},
-    {kAnyStep, E::kHeldLump, &E::returnLump},   {kAnyStep, E::kHeldTongs, &E::returnTongs},
-    {kAnyStep, E::kHeldBoat, &E::returnBoat},
+    {.step = kAnyStep, .held = E::kHeldBowl, .undo = &E::returnBowl},
+    {.step = kAnyStep, .held = E::kHeldJug, .undo = &E::returnJug},
+    {.step = kAnyStep, .held = E::kHeldLump, .undo = &E::returnLump},
+    {.step = kAnyStep, .held = E::kHeldTongs, .undo = &E::returnTongs},
+    {.step = kAnyStep, .held = E::kHeldBoat, .undo = &E::returnBoat},
 };
 
 // While a picked object is dragged: what stops pulsing, what follows the
@@ -86,11 +92,11 @@ struct Carry {
 };
 const Carry kCarry[] = {
     {},
-    {E::kBowl, E::kBowl, false},
-    {E::kJug, E::kJug, false},
-    {E::kLump, &E::freeLump, true},
-    {&E::tongs, &E::tongs, false},
-    {E::kBoat, &E::freeBoat, true},
+    {.pulsing = E::kBowl, .dragged = E::kBowl, .awayWhileCarried = false},
+    {.pulsing = E::kJug, .dragged = E::kJug, .awayWhileCarried = false},
+    {.pulsing = E::kLump, .dragged = &E::freeLump, .awayWhileCarried = true},
+    {.pulsing = &E::tongs, .dragged = &E::tongs, .awayWhileCarried = false},
+    {.pulsing = E::kBoat, .dragged = &E::freeBoat, .awayWhileCarried = true},
 };
 
 }  // namespace
@@ -299,9 +305,9 @@ void Experiment8::toolLanded(int tool) {
     panel->ShowPanel();
     static const struct { const char* next; float touchOff; } kNext[] = {
         {},
-        {"take some water in the jug.mp3", 1.3f},
-        {"take some clay lump .mp3", 1.3f},
-        {"take a boat made out of clay .mp3", 1.7f},
+        {.next = "take some water in the jug.mp3", .touchOff = 1.3f},
+        {.next = "take some clay lump .mp3", .touchOff = 1.3f},
+        {.next = "take a boat made out of clay .mp3", .touchOff = 1.7f},
         {},
     };
     if (kNext[tool].next) {

@@ -37,31 +37,39 @@ using E = Experiment9;
 // the card are taken only while they still lie on the table: their copies
 // stay hidden where they were, under the bottle and on the table.
 const std::vector<PickRow<E>> kPicks = {
-    {1, E::kBottle, E::kHeld, &E::takeBottle},
-    {2, E::kCutter, E::kHeld, &E::takeCutter},
-    {3, E::kMesh, E::kHeld, &E::takeMesh},
-    {4, E::kBand, E::kHeld, &E::takeBand, &E::bandStillOnTheTable},
-    {kAnyStep, &E::closedBottle, 0, &E::flipBottle, &E::readyToFlip},
-    {6, E::kJug, E::kHeld, &E::takeJug},
-    {5, E::kCard, E::kHeld, &E::takeCard, &E::cardStillOnTheTable},
-    {kAnyStep, &E::invertedBottle, 0, &E::turnUpright, &E::readyToTurnUpright},
-    {kAnyStep, &E::looseCap, 0, &E::openCap, &E::capReady, ""},
+    {.step = 1, .touched = E::kBottle, .held = E::kHeld, .pick = &E::takeBottle},
+    {.step = 2, .touched = E::kCutter, .held = E::kHeld, .pick = &E::takeCutter},
+    {.step = 3, .touched = E::kMesh, .held = E::kHeld, .pick = &E::takeMesh},
+    {.step = 4, .touched = E::kBand, .held = E::kHeld, .pick = &E::takeBand, .when = &E::bandStillOnTheTable},
+    {.step = kAnyStep, .touched = &E::closedBottle, .pick = &E::flipBottle, .when = &E::readyToFlip},
+    {.step = 6, .touched = E::kJug, .held = E::kHeld, .pick = &E::takeJug},
+    {.step = 5, .touched = E::kCard, .held = E::kHeld, .pick = &E::takeCard, .when = &E::cardStillOnTheTable},
+    {.step = kAnyStep, .touched = &E::invertedBottle, .pick = &E::turnUpright, .when = &E::readyToTurnUpright},
+    {.step = kAnyStep, .touched = &E::looseCap, .pick = &E::openCap, .when = &E::capReady, .sound = ""},
 };
 
 const std::vector<DragRow<E>> kDrags = {
-    {1, E::kHeld, &E::closedBottle, {0, 20, false, 10}, {540.858765f, 469.765686f}, Drop::BoxMeetsIndicator,
-     &E::bottleToTheMiddle},
-    {2, E::kHeld, &E::cutter, {30, 40, false, 10}, {559, 461}, Drop::BoxMeetsBox, &E::cutTheBottle, {}, 30, nullptr,
-     &E::cuttingTarget},
-    {3, E::kHeld, E::kMesh, {0, 70, false, 10}, {559, 440}, Drop::BoxMeetsIndicator, &E::meshOnTheBottle},
-    {4, E::kHeld, E::kBand, {0, 70, false, 10}, {559, 440}, Drop::BoxMeetsIndicator, &E::bandOnTheBottle},
-    {6, E::kHeld, E::kJug, {0, 70, false, 10}, {670, 400}, Drop::BoxMeetsIndicator, &E::pourTheJug},
-    {5, E::kHeld, &E::cardInHand, {0, 70, false, 10}, {560, 450}, Drop::BoxMeetsIndicator, &E::cardOnTheMesh},
+    {.step = 1, .held = E::kHeld, .carried = &E::closedBottle, .follow = {.up = 20, .z = 10},
+     .indicator = {540.858765f, 469.765686f}, .drop = Drop::BoxMeetsIndicator, .onDrop = &E::bottleToTheMiddle},
+    {.step = 2, .held = E::kHeld, .carried = &E::cutter, .follow = {.right = 30, .up = 40, .z = 10},
+     .indicator = {559, 461}, .drop = Drop::BoxMeetsBox, .onDrop = &E::cutTheBottle, .dropBox = &E::cuttingTarget},
+    {.step = 3, .held = E::kHeld, .carried = E::kMesh, .follow = {.up = 70, .z = 10}, .indicator = {559, 440},
+     .drop = Drop::BoxMeetsIndicator, .onDrop = &E::meshOnTheBottle},
+    {.step = 4, .held = E::kHeld, .carried = E::kBand, .follow = {.up = 70, .z = 10}, .indicator = {559, 440},
+     .drop = Drop::BoxMeetsIndicator, .onDrop = &E::bandOnTheBottle},
+    {.step = 6, .held = E::kHeld, .carried = E::kJug, .follow = {.up = 70, .z = 10}, .indicator = {670, 400},
+     .drop = Drop::BoxMeetsIndicator, .onDrop = &E::pourTheJug},
+    {.step = 5, .held = E::kHeld, .carried = &E::cardInHand, .follow = {.up = 70, .z = 10}, .indicator = {560, 450},
+     .drop = Drop::BoxMeetsIndicator, .onDrop = &E::cardOnTheMesh},
 };
 
 const std::vector<UndoRow<E>> kUndos = {
-    {1, E::kHeld, &E::returnBottle}, {2, E::kHeld, &E::returnCutter}, {3, E::kHeld, &E::returnMesh},
-    {4, E::kHeld, &E::returnBand},   {5, E::kHeld, &E::returnCard},   {6, E::kHeld, &E::returnJug},
+    {.step = 1, .held = E::kHeld, .undo = &E::returnBottle},
+    {.step = 2, .held = E::kHeld, .undo = &E::returnCutter},
+    {.step = 3, .held = E::kHeld, .undo = &E::returnMesh},
+    {.step = 4, .held = E::kHeld, .undo = &E::returnBand},
+    {.step = 5, .held = E::kHeld, .undo = &E::returnCard},
+    {.step = 6, .held = E::kHeld, .undo = &E::returnJug},
 };
 
 Vec2 at(float x, float y) { return designPoint(x, y); }
@@ -233,12 +241,12 @@ void Experiment9::preToolSound(float) {
         float after;
     };
     static const Ask kAsk[7] = {{},
-                                {"exp_9_take a plastic bottle.mp3", kBottle, 1.2f},
-                                {"Exp1_take a cutter.mp3", kCutter, 0.8f},
-                                {"exp_9_take a piece of mesh .mp3", kMesh, 1.2f},
-                                {"exp_9_take a rubber band .mp3", kBand, 1.0f},
-                                {"exp_9_take some water in a jug .mp3", kJug, 1.2f},
-                                {"exp_9_take a piece of card board .mp3", kCard, 1.2f}};
+                                {.clip = "exp_9_take a plastic bottle.mp3", .highlight = kBottle, .after = 1.2f},
+                                {.clip = "Exp1_take a cutter.mp3", .highlight = kCutter, .after = 0.8f},
+                                {.clip = "exp_9_take a piece of mesh .mp3", .highlight = kMesh, .after = 1.2f},
+                                {.clip = "exp_9_take a rubber band .mp3", .highlight = kBand, .after = 1.0f},
+                                {.clip = "exp_9_take some water in a jug .mp3", .highlight = kJug, .after = 1.2f},
+                                {.clip = "exp_9_take a piece of card board .mp3", .highlight = kCard, .after = 1.2f}};
     if (toolNarrationId != 0) AudioEngine::get()->stopEffect(toolNarrationId);
     toolNarrationId = 0;
     if (nextTool < 1 || nextTool > 6) return;

@@ -39,7 +39,9 @@ struct Thing {
     eng::Sprite* E::*member = nullptr;
     eng::Node* (E::*getter)() const = nullptr;
 
-    Thing() = default;
+    // noexcept spelled out: g++ 12 stops with an internal error on a row
+    // that leaves out a field of this type otherwise.
+    Thing() noexcept = default;
     Thing(int tableCopy) : copy(tableCopy) {}
     Thing(eng::Sprite* E::*m) : member(m) {}
     Thing(eng::Node* (E::*g)() const) : getter(g) {}
@@ -55,7 +57,7 @@ struct Where {
     eng::Sprite* E::*member = nullptr;
     eng::Vec2 (E::*getter)() const = nullptr;
 
-    Where() = default;
+    Where() noexcept = default;  // noexcept: as Thing's
     Where(float designX, float designY) : kind(kDesign), x(designX), y(designY) {}
     Where(eng::Sprite* E::*m) : kind(kSprite), member(m) {}
     Where(eng::Vec2 (E::*g)() const) : kind(kGetter), getter(g) {}
@@ -75,17 +77,21 @@ enum class Drop {
     BoxMeetsIndicator,  // the held sprite's box meets the indicator's box
     FingerMeetsSquare,  // the finger square meets a square of the same side at the target
     FingerMeetsIndicator,  // the finger square meets the indicator's box
-    FingerMeetsBox,     // the finger square meets the box of the row's `box`
-    BoxMeetsBox,        // the held sprite's box meets the box of the row's `box`
-    Own,                // the row's own test (`passes`)
+    FingerMeetsBox,     // the finger square meets the box of the row's `dropBox`
+    BoxMeetsBox,        // the held sprite's box meets the box of the row's `dropBox`
+    Own,                // the row's own test (`ownTest`)
 };
 
+// Rows are written with named fields in this order
+// (`{.step = 2, .held = kHeld, .carried = kBottle, ...}`). A field without a
+// default is one every row names (g++ warns when one is left out); a field
+// with a default is left out where the row does not need it.
 template <class E>
 struct PickRow {
     int step;                    // counter value (kAnyStep: any)
     Thing<E> touched;            // its box must hold the touch point
-    int held;                    // drag state the pick starts (0: the pick marks its sprite itself)
-    void (E::*pick)();           // the step's own pick, after the common part; may be null
+    int held = 0;                // drag state the pick starts (0: the pick marks its sprite itself)
+    void (E::*pick)() = nullptr;  // the step's own pick, after the common part
     bool (E::*when)(eng::Node* touched) const = nullptr;  // a further condition
     const char* sound = nullptr;  // instead of the pick sound; "" for none (a tap or a press)
     bool hidesSettings = true;    // the settings control hides (where pickHidesSettings allows)
@@ -95,25 +101,25 @@ template <class E>
 struct DragRow {
     int step;                    // counter value (kAnyStep: any)
     int held;                    // the held key (the experiment's heldKey())
-    Thing<E> sprite;             // what follows the finger
-    Follow follow;
+    Thing<E> carried;            // what follows the finger
+    Follow follow{};             // how it follows, unless ownFollow does it
     Where<E> indicator;          // where the drop indicator shows
-    Drop drop;
-    void (E::*success)();        // the step
-    Where<E> target;             // the drop's target; empty: the indicator's place
-    float side = 30;             // finger and target squares, design units
-    void (E::*follows)(const eng::Vec2& touch) = nullptr;  // a follow of its own
-    Thing<E> box;                // FingerMeetsBox, BoxMeetsBox: whose box takes the drop
-    float targetSide = 0;        // FingerMeetsSquare: the target square's side, when not the finger's
+    Drop drop;                   // the drop test
+    void (E::*onDrop)();         // the step, run once the drop test passes
+    Where<E> target{};           // the drop's target; left out: the indicator's place
+    float fingerSide = 30;       // the finger square's side, and the target square's, design units
+    void (E::*ownFollow)(const eng::Vec2& touch) = nullptr;  // a follow of its own
+    Thing<E> dropBox{};          // FingerMeetsBox, BoxMeetsBox: whose box takes the drop
+    float targetSide = 0;        // FingerMeetsSquare: the target square's side, when not fingerSide
     bool (E::*when)() const = nullptr;  // a further condition
-    bool (E::*passes)() const = nullptr;  // the test of Drop::Own
+    bool (E::*ownTest)() const = nullptr;  // the test of Drop::Own
 };
 
 template <class E>
 struct UndoRow {
     int step;                    // counter value (kAnyStep: any)
-    int held;
-    void (E::*undo)();
+    int held;                    // the held key
+    void (E::*undo)();           // what touch end does with it
 };
 
 // Phase 1, the same in every experiment: a panel tool to its table copy.
@@ -355,25 +361,25 @@ bool ExperimentBase::dragByRows(E& e, const std::vector<DragRow<E>>& rows) {
     for (const DragRow<E>& r : rows) {
         if (r.held != key || !stepMatches(r.step)) continue;
         if (r.when && !(e.*r.when)()) continue;
-        eng::Node* held = r.sprite.of(e);
+        eng::Node* held = r.carried.of(e);
         ENG_CHECK(held, true);
         if (dragZ) {
             reorderChild(held, *dragZ);
             held->stopAllActions();
         }
         if (r.follow.z && held->getParent()) held->getParent()->reorderChild(held, r.follow.z);
-        if (r.follows) (e.*r.follows)(touchPoint);
+        if (r.ownFollow) (e.*r.ownFollow)(touchPoint);
         else held->setPosition(followed(r.follow));
         const eng::Vec2 mark = r.indicator.at(e);
         parkIndicator(mark);
         const eng::Vec2 target = r.target.kind == Where<E>::kSame ? mark : r.target.at(e);
         const bool boxed = r.drop == Drop::FingerMeetsBox || r.drop == Drop::BoxMeetsBox;
-        const eng::Node* box = boxed ? r.box.of(e) : nullptr;
-        const bool hit = r.drop == Drop::Own ? r.passes && (e.*r.passes)()
-                                             : dropped(r.drop, held, target, r.side, r.targetSide, box);
+        const eng::Node* box = boxed ? r.dropBox.of(e) : nullptr;
+        const bool hit = r.drop == Drop::Own ? r.ownTest && (e.*r.ownTest)()
+                                             : dropped(r.drop, held, target, r.fingerSide, r.targetSide, box);
         if (hit) {
             commonDrop();
-            (e.*r.success)();
+            (e.*r.onDrop)();
         }
         return true;
     }

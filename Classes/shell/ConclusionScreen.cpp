@@ -4,16 +4,7 @@
 #include <string>
 
 #include "services/DesignSpace.h"
-#include "experiments/Experiment1.h"
-#include "experiments/Experiment10.h"
-#include "experiments/Experiment11.h"
-#include "experiments/Experiment12.h"
-#include "experiments/Experiment3.h"
-#include "experiments/Experiment5.h"
-#include "experiments/Experiment6.h"
-#include "experiments/Experiment7.h"
-#include "experiments/Experiment8.h"
-#include "experiments/Experiment9.h"
+#include "experiments/LevelTable.h"
 #include "services/GameState.h"
 #include "services/GoogleAnalytics.h"
 #include "shell/LevelScreen.h"
@@ -33,42 +24,7 @@ std::string format(const char* fmt, int n) {
     std::snprintf(text, sizeof text, fmt, n);
     return text;
 }
-
-// Seconds by experiment 1, 3, 5..12; -1 where there is no experiment.
-float phaseTable(int phase, const float (&times)[13]) {
-    return (phase >= 1 && phase <= 12) ? times[phase] : -1;
-}
-constexpr float kInstruction[13] = {-1, 4, -1, 5, -1, 5, 5, 4, 6, 5, 7, 4, 6};
-constexpr float kConclusion[13] = {-1, 14, -1, 29, -1, 23, 18, 24, 33, 22, 35, 13, 27};
 }  // namespace
-
-float ConclusionScreen::instructionTime(int phase) { return phaseTable(phase, kInstruction); }
-float ConclusionScreen::conclusionTime(int phase) { return phaseTable(phase, kConclusion); }
-
-int ConclusionScreen::nextExperiment(int phase) {
-    // There are no experiments 2 and 4.
-    if (phase == 1) return 3;
-    if (phase == 3) return 5;
-    return phase + 1;
-}
-
-Scene* ConclusionScreen::experimentScene(int phase) {
-    switch (phase) {
-        case 1: return Experiment1::scene();
-        case 3: return Experiment3::scene();
-        case 5: return Experiment5::scene();
-        case 6: return Experiment6::scene();
-        case 7: return Experiment7::scene();
-        case 8: return Experiment8::scene();
-        case 9: return Experiment9::scene();
-        case 10: return Experiment10::scene();
-        case 11: return Experiment11::scene();
-        case 12: return Experiment12::scene();
-        default:
-            log("No experiment %d", phase);
-            return nullptr;
-    }
-}
 
 ConclusionScreen* ConclusionScreen::create() { return createAutoreleased<ConclusionScreen>(); }
 
@@ -116,8 +72,7 @@ bool ConclusionScreen::init() {
 }
 
 void ConclusionScreen::StartInstruction(float delay) {
-    const float time = instructionTime(RunningPhase);
-    if (time >= 0) phaseTime_ = time;
+    if (const LevelTable::Row* level = LevelTable::ofExperiment(RunningPhase)) phaseTime_ = level->instructionSeconds;
     textLabel_->setString(ZelMultiLanguageString(format("View%d", RunningPhase)));
     scheduleOnce(&ConclusionScreen::StartInstructionVocals, delay);
     scheduleOnce(&ConclusionScreen::ExitEffects, delay + phaseTime_);
@@ -134,13 +89,17 @@ void ConclusionScreen::ExitEffects(float) {
 }
 
 void ConclusionScreen::Navigation(float) {
-    if (Scene* next = experimentScene(RunningPhase)) Director::get()->replaceScene(next);
+    const LevelTable::Row* level = LevelTable::ofExperiment(RunningPhase);
+    if (!level) {
+        log("No experiment %d", RunningPhase);
+        return;
+    }
+    if (Scene* next = level->scene()) Director::get()->replaceScene(next);
 }
 
 void ConclusionScreen::StartConclusion(float delay) {
     background_->setVisible(false);
-    const float time = conclusionTime(RunningPhase);
-    if (time >= 0) phaseTime_ = time;
+    if (const LevelTable::Row* level = LevelTable::ofExperiment(RunningPhase)) phaseTime_ = level->conclusionSeconds;
     textLabel_->setString(ZelMultiLanguageString(format("Conclusion - %d", RunningPhase)));
     log("naz language id %d", LanguageID);
     scheduleOnce(&ConclusionScreen::STARTVOCAL, delay);
@@ -158,7 +117,7 @@ void ConclusionScreen::UnLoadView(float) {
     AudioEngine* audio = AudioEngine::get();
     audio->playBackgroundMusic("Screen 1.mp3", true);
     if (isPlaySound == 1) audio->setBackgroundMusicVolume(0.3f);
-    ViewManagement::UnlockView(nextExperiment(RunningPhase));
+    ViewManagement::UnlockView(LevelTable::opensAfter(RunningPhase));
     log("value of Running Phase is=%d", RunningPhase);
     RunningPhase += 1;
     Director::get()->replaceScene(LevelScreen::scene());

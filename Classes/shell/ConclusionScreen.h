@@ -12,14 +12,6 @@ public:
     static eng::Scene* scene();
     bool init() override;
 
-    // Seconds the text stays, by experiment; -1 when the table has no entry.
-    static float instructionTime(int phase);
-    static float conclusionTime(int phase);
-    // The experiment recorded as open after completing `phase`.
-    static int nextExperiment(int phase);
-    // Scene of experiment `phase`, or null when it cannot be played (yet).
-    static eng::Scene* experimentScene(int phase);
-
     void StartInstruction(float delay);
     void StartConclusion(float delay);
     void StartInstructionVocals(float dt);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Label.h"
+#include "experiments/LevelTable.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -30,10 +31,6 @@ public:
     void touchesMoved(const eng::TouchSet& touches) override;
     void touchesEnded(const eng::TouchSet& touches) override;
 
-    // Names of the equipment of an experiment, in picture order (empty for
-    // numbers without an experiment).
-    static std::vector<const char*> equipmentNames(int phase);
-
     const std::vector<eng::Sprite*>& pictures() const { return pictures_; }
     const std::vector<eng::Label*>& names() const { return names_; }
     eng::Label* heading() const { return heading_; }
@@ -41,7 +38,7 @@ public:
     eng::Menu* nextMenu() const { return nextMenu_; }
 
 private:
-    void applyFontRules(int phase);
+    void applyNameSizes(const LevelTable::Row& level);
     void recordTouch(const eng::TouchSet& touches);
 
     eng::Sprite* background_ = nullptr;

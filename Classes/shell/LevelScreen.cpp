@@ -4,6 +4,7 @@
 #include <string>
 
 #include "services/DesignSpace.h"
+#include "experiments/LevelTable.h"
 #include "shell/EquipmentScreen.h"
 #include "services/GameState.h"
 #include "services/GoogleAnalytics.h"
@@ -21,9 +22,6 @@
 using namespace eng;
 
 namespace {
-// Experiment number behind each level button, level 1 first.
-constexpr int kExperimentOfLevel[LevelScreen::kLevelCount] = {1, 3, 5, 6, 7, 8, 9, 10, 11, 12};
-
 double unitRandom() { return Random::get()->next32() / 4294967296.0; }
 }  // namespace
 
@@ -36,16 +34,6 @@ void LevelScreen::fadeIn() {
 }
 
 Scene* LevelScreen::scene() { return sceneWithLayer<LevelScreen>(); }
-
-int LevelScreen::experimentOfLevel(int level) {
-    return (level >= 1 && level <= kLevelCount) ? kExperimentOfLevel[level - 1] : 0;
-}
-
-int LevelScreen::pageForPhase(int phase) {
-    if (phase <= 1) return 1;
-    if (phase <= 3) return phase - 1;
-    return phase - 2;
-}
 
 void LevelScreen::dropLeaf(Node* parent, const std::function<void(Node*)>& landed) {
     const bool odd = Random::get()->next32() & 1u;
@@ -84,13 +72,13 @@ bool LevelScreen::init() {
     addChild(background_);
 
     std::vector<MenuItem*> buttons;
-    for (int level = 1; level <= kLevelCount; ++level) {
+    for (const LevelTable::Row& level : LevelTable::rows()) {
         char picture[32];
-        std::snprintf(picture, sizeof picture, "Leve_%d.png", level);
+        std::snprintf(picture, sizeof picture, "Leve_%d.png", level.page);
         MenuItem* button = MenuItem::create(picture, picture, [this](Node* sender) { ActionOnLevel(sender); });
         button->setScale(designScale());
-        button->setTag(kFirstLevelTag - 1 + level);
-        levels_[level - 1] = button;
+        button->setTag(kFirstLevelTag - 1 + level.page);
+        levels_.push_back(button);
         buttons.push_back(button);
     }
     scroller_ = ScrollLayer::create(buttons, Rect(0, 0, winW(), winH()));
@@ -98,13 +86,15 @@ bool LevelScreen::init() {
     log("value of Running Phase in level screen is %d", RunningPhase);
 
     if (isScrollLayerFirstTime == 0) {
-        if (RunningPhase == 13) RunningPhase = 12;
+        // One past the last level (after its conclusion) shows the last level.
+        const int last = LevelTable::rows().back().experiment;
+        if (RunningPhase == last + 1) RunningPhase = last;
         if (RunningPhase == 1) {
             log("in if level condition");
         } else {
             log("in esle if level condition");
         }
-        scroller_->moveToPage(pageForPhase(RunningPhase));
+        scroller_->moveToPage(LevelTable::pageOnArrival(RunningPhase));
     }
     isScrollLayerFirstTime = 0;
 
@@ -134,8 +124,9 @@ void LevelScreen::ActionOnLevel(Node* sender) {
     AudioEngine::get()->playEffect("Other button.mp3");
     const int level = sender->getTag() - (kFirstLevelTag - 1);
     // Only the button of the page in view leads on.
-    if (level < 1 || level > kLevelCount || scroller_->currentPage() != level) return;
-    RunningPhase = experimentOfLevel(level);
+    const LevelTable::Row* chosen = LevelTable::onPage(level);
+    if (!chosen || scroller_->currentPage() != level) return;
+    RunningPhase = chosen->experiment;
     disabledLevel();
     isOpenMultiLanguage = true;
     scheduleOnce(&LevelScreen::Navigation, 0.5f);

@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 
 #include <functional>
+#include <vector>
 
 class ParticleSetup;
 
@@ -14,7 +15,6 @@ class ScrollLayer;
 
 class LevelScreen : public eng::Layer {
 public:
-    static constexpr int kLevelCount = 10;
     static constexpr int kFirstLevelTag = 2373;  // tag = 2372 + level
     static constexpr int kPreviousTag = 10;
 
@@ -26,10 +26,6 @@ public:
     // press must build one level screen (one set of host calls, one page hit).
     static void fadeIn();
 
-    // Experiment number of a level 1..10 (0 for anything else).
-    static int experimentOfLevel(int level);
-    // Page shown on arrival for a RunningPhase (13 already turned into 12).
-    static int pageForPhase(int phase);
     // One falling leaf on `parent` (the main screen shares it); `landed` is
     // called with the leaf when its fall is over.
     static void dropLeaf(eng::Node* parent, const std::function<void(eng::Node*)>& landed);
@@ -52,14 +48,17 @@ public:
     void touchesEnded(const eng::TouchSet& touches) override;
 
     ScrollLayer* scroller() const { return scroller_; }
-    eng::MenuItem* levelButton(int level) const { return (level >= 1 && level <= kLevelCount) ? levels_[level - 1] : nullptr; }
+    // The button of a level (its page), or null outside the strip.
+    eng::MenuItem* levelButton(int level) const {
+        return (level >= 1 && level <= static_cast<int>(levels_.size())) ? levels_[level - 1] : nullptr;
+    }
     eng::MenuItem* previousButton() const { return previousButton_; }
 
 private:
     void recordTouch(const eng::TouchSet& touches);
 
     eng::Sprite* background_ = nullptr;
-    eng::MenuItem* levels_[kLevelCount] = {};
+    std::vector<eng::MenuItem*> levels_;  // by page, page 1 first
     ScrollLayer* scroller_ = nullptr;
     ParticleSetup* particles_ = nullptr;
     eng::MenuItem* previousButton_ = nullptr;

@@ -9,6 +9,18 @@ points need.
 
 import math
 
+from catalogue_equipment import add_equipment
+from catalogue_exp1 import add_exp1
+from catalogue_exp3 import add_exp3
+from catalogue_exp5 import add_exp5
+from catalogue_exp6 import add_exp6
+from catalogue_exp7 import add_exp7
+from catalogue_exp8 import add_exp8
+from catalogue_exp9 import add_exp9
+from catalogue_exp10 import add_exp10
+from catalogue_exp11 import add_exp11
+from catalogue_exp12 import add_exp12
+# Shared drawings (icons) and SVG primitives; neither imports a catalogue.
 import icons as I
 from svgkit import (blur, circ, clip, ell, g, glow_behind, lin, line, mix, path, place, poly,
                     rad, radstops, rect, shade, shadow, shine, star, stroke_path, text, tint)
@@ -468,23 +480,8 @@ def level_icon(level):
         return (place(I.jar(100, 120, 0.5), 20, 40, 90, 100) + place(I.pasta(120, 40, 1), 40, -10, 60, 60, -80) +
                 path("M70 10 Q60 -10 70 -30 Q82 -10 70 10 Z", "#ff8a1f", "#e0462f", 2))
     if level == 9:
-        return place(pinwheel(140, 0), 0, 0, 140, 140)
+        return place(I.pinwheel(140, 0), 0, 0, 140, 140)
     return place(I.bottle(60, 150, water=0.8, cap="#3fa7ff"), 30, 0, 80, 140) + place(I.dropper(30, 130, water=0.4), 55, 40, 30, 70)
-
-
-def pinwheel(size, phase, colors=("#ff6b6b", "#ffd43b", "#4dabf7", "#69db7c")):
-    from svgkit import Icon
-    c = size / 2
-    r = size * 0.46
-    s = ""
-    for i in range(4):
-        a = math.radians(phase + i * 90)
-        b = math.radians(phase + i * 90 + 90)
-        p1 = (c + r * math.cos(a), c + r * math.sin(a))
-        p2 = (c + r * 0.7 * math.cos(b - 0.5), c + r * 0.7 * math.sin(b - 0.5))
-        s += path("M%g %g L%g %g Q%g %g %g %g Z" % (c, c, p1[0], p1[1], p2[0], p2[1], c, c), colors[i], sw=2.5)
-    s += circ(c, c, size * 0.05, "#ffffff", "#888888", 2)
-    return Icon(size, size, s)
 
 
 def level_button(level):
@@ -506,23 +503,10 @@ def level_button(level):
 for lv in range(1, 11):
     add("Leve_%d.png" % lv, 360, 300, "level %d button: coloured card with a big %d and a small picture of the experiment" % (lv, lv), level_button(lv))
 
-# Each experiment's pictures, drawn to agree with its moves; the rest of the
-# later experiments' placeholders are in catalogue_later.
-from catalogue_equipment import add_equipment  # noqa: E402
-from catalogue_exp1 import add_exp1  # noqa: E402
-from catalogue_exp3 import add_exp3  # noqa: E402
-from catalogue_exp5 import add_exp5  # noqa: E402
-from catalogue_exp6 import add_exp6  # noqa: E402
-from catalogue_exp7 import add_exp7  # noqa: E402
-from catalogue_exp8 import add_exp8  # noqa: E402
-from catalogue_exp9 import add_exp9  # noqa: E402
-from catalogue_exp10 import add_exp10  # noqa: E402
-from catalogue_exp11 import add_exp11  # noqa: E402
-from catalogue_later import add_later  # noqa: E402
-
+# Each experiment's pictures, drawn to agree with its moves.
 add_exp1(add, add_obj, add_ws, tray_icon, fit)
-add_equipment(add, fit, pinwheel)
-add_later(add, add_obj, add_ws, tray_icon, fit)
+add_equipment(add, fit)
+add_exp12(add, add_obj, add_ws, tray_icon, fit)
 add_exp3(add, add_obj, add_ws, tray_icon, fit)
 add_exp5(add, add_obj, add_ws, tray_icon, fit)
 add_exp6(add, add_obj, tray_icon)

@@ -34,7 +34,7 @@ ITEMS = {
 }
 
 
-def add_equipment(add, fit, pinwheel):
+def add_equipment(add, fit):
     for phase, items in ITEMS.items():
         size = 120 if phase == 7 else 140
         for i, (what, make) in enumerate(items, 1):

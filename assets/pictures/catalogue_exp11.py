@@ -75,8 +75,7 @@ def stick():
 
 def paper_wheel(phase):
     w, h = 160, 340  # stick from the bottom up to the wheel centre at (80, 86)
-    from catalogue import pinwheel
-    return (stick() + place(pinwheel(150, phase), 5, 11, 150, 150) +
+    return (stick() + place(I.pinwheel(150, phase), 5, 11, 150, 150) +
             circ(80, 86, 6, "#ff3b6e", "#a3202d", 2))
 
 
@@ -107,8 +106,7 @@ def add_exp11(add, add_obj, add_ws, tray_icon, fit):
     add("Phase11_glue.png", 80, 140, "glue bottle held upside down", lambda: fit(I.glue(), 80, 140, 3, rot=180))
     add("Phase11_glue-drop.png", 40, 40, "a blob of white glue", lambda: ell(20, 22, 16, 12, "#ffffff", "#b0b6bd", 2) + shine(15, 18, 5, 3, 0.9))
     add("Phase11_paper_fan_1.png", 160, 340, "wooden stick for the paper wheel", stick)
-    from catalogue import pinwheel
-    add("Phase11_paper_fan_2.png", 160, 340, "the folded paper wheel at the top of the stick", lambda: place(pinwheel(150, 0), 5, 11, 150, 150))
+    add("Phase11_paper_fan_2.png", 160, 340, "the folded paper wheel at the top of the stick", lambda: place(I.pinwheel(150, 0), 5, 11, 150, 150))
     add("Phase11_paper_fan_3.png", 160, 340, "the pin holding the wheel on the stick", lambda: circ(80, 86, 7, "#ff3b6e", "#a3202d", 2))
     for k in range(1, 4):
         add("Phase11_step %d.png" % k, 160, 340, "paper wheel on its stick spinning, frame %d of 3" % k, lambda k=k: paper_wheel(k * 30))

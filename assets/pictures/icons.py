@@ -1,6 +1,8 @@
 """The game's objects, each drawn once in its own box and reused for the panel
 tool, the table copy, the equipment list and the scene sprites."""
 
+import math
+
 from svgkit import (Icon, blur, circ, ell, g, lin, line, mix, path, place, poly, rad, rect,
                     shade, shine, star, stroke_path, text, tint)
 
@@ -256,7 +258,6 @@ def compass(w=120, h=120, needle_rot=-45, with_needle=True):
     b = [circ(cx, cy, r, "#f4b63a", sw=4),
          circ(cx, cy, r * 0.82, "#fffaf0", "#c58a1c", 3)]
     for i in range(16):
-        import math
         a = math.radians(i * 22.5)
         r0 = r * (0.66 if i % 4 == 0 else 0.72)
         b.append(line(cx + r0 * math.sin(a), cy - r0 * math.cos(a), cx + r * 0.78 * math.sin(a),
@@ -538,7 +539,6 @@ def candy_stick(w=20, h=130):
 
 
 def table_fan(w=120, h=140, phase=0):
-    import math
     cx, cy, r = w / 2, h * 0.38, w * 0.42
     b = [rect(w * 0.2, h - 14, w * 0.6, 12, "#3fa7ff", rx=6, sw=3),
          rect(w / 2 - 5, cy, 10, h - 14 - cy, "#3fa7ff", sw=2.5),
@@ -635,3 +635,18 @@ def towel_cap(w=130, h=60, color="#6fd3c6"):
     for i in range(1, 5):
         b.append(line(w * i / 5, h * 0.25, w * i / 5, h * 0.8, tint(color, 0.5), 3))
     return Icon(w, h, "".join(b))
+
+
+def pinwheel(size, phase, colors=("#ff6b6b", "#ffd43b", "#4dabf7", "#69db7c")):
+    """The paper wheel: four coloured blades turned by `phase` degrees."""
+    c = size / 2
+    r = size * 0.46
+    s = ""
+    for i in range(4):
+        a = math.radians(phase + i * 90)
+        b = math.radians(phase + i * 90 + 90)
+        p1 = (c + r * math.cos(a), c + r * math.sin(a))
+        p2 = (c + r * 0.7 * math.cos(b - 0.5), c + r * 0.7 * math.sin(b - 0.5))
+        s += path("M%g %g L%g %g Q%g %g %g %g Z" % (c, c, p1[0], p1[1], p2[0], p2[1], c, c), colors[i], sw=2.5)
+    s += circ(c, c, size * 0.05, "#ffffff", "#888888", 2)
+    return Icon(size, size, s)

@@ -213,6 +213,7 @@ struct BarCase {
     Vec2 mid, rate;
     float percent;
     Rect expected;
+    const char* name;
 };
 
 class BarFraction : public ::testing::TestWithParam<BarCase> {};
@@ -232,11 +233,13 @@ TEST_P(BarFraction, VisiblePart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bars, BarFraction,
-                         ::testing::Values(BarCase{{0, 0}, {0, 1}, 40, {0, 0, 1, 0.4f}},
-                                           BarCase{{0.5f, 0}, {0, 1}, 80, {0, 0, 1, 0.8f}},
-                                           BarCase{{0.5f, 0.5f}, {1, 1}, 50, {0.25f, 0.25f, 0.5f, 0.5f}},
-                                           BarCase{{0, 0}, {0, 1}, 150, {0, 0, 1, 1}},
-                                           BarCase{{0, 0}, {0, 1}, -5, {0, 0, 1, 0}}));
+                         ::testing::Values(BarCase{{0, 0}, {0, 1}, 40, {0, 0, 1, 0.4f}, "upward_40"},
+                                           BarCase{{0.5f, 0}, {0, 1}, 80, {0, 0, 1, 0.8f}, "upward_from_mid_bottom_80"},
+                                           BarCase{{0.5f, 0.5f}, {1, 1}, 50, {0.25f, 0.25f, 0.5f, 0.5f},
+                                                   "both_ways_from_the_centre_50"},
+                                           BarCase{{0, 0}, {0, 1}, 150, {0, 0, 1, 1}, "over_100_is_whole"},
+                                           BarCase{{0, 0}, {0, 1}, -5, {0, 0, 1, 0}, "below_0_is_empty"}),
+                         [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
 
 TEST(Bar, DrawsTheVisiblePartWithItsOwnOpacity) {
     Runtime rt;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "experiments/LevelTable.h"
 #include "Road.h"
 #include "engine/Audio.h"
 #include "support/Mp3Length.h"
@@ -41,7 +42,7 @@ inline void toLevelPage(Driver& d, int page) {
 inline void intoExperiment(Driver& d, int phase) {
     ASSERT_NO_FATAL_FAILURE(levelsToInstruction(d));
     ASSERT_EQ(RunningPhase, phase);
-    d.advance(2.0 + ConclusionScreen::instructionTime(phase) + 1.7);
+    d.advance(2.0 + LevelTable::ofExperiment(phase)->instructionSeconds + 1.7);
     ASSERT_EQ(d.sceneName(), "Experiment" + std::to_string(phase));
 }
 
@@ -49,7 +50,7 @@ inline void intoExperiment(Driver& d, int phase) {
 // where the road breaks.
 inline void playToLevel(Driver& d, int level) {
     ASSERT_NO_FATAL_FAILURE(toLevelPage(d, level));
-    ASSERT_NO_FATAL_FAILURE(intoExperiment(d, LevelScreen::experimentOfLevel(level)));
+    ASSERT_NO_FATAL_FAILURE(intoExperiment(d, LevelTable::onPage(level)->experiment));
 }
 
 // After an experiment's last step: the conclusion opens within
@@ -60,7 +61,7 @@ inline void throughTheConclusion(Driver& d, double toConclusion, const std::stri
     d.advance(toConclusion);
     ASSERT_NE(d.find<ConclusionScreen>(), nullptr) << "the conclusion is open";
     EXPECT_TRUE(d.effectPlayed("Level_comp_particle.mp3")) << "with the celebration";
-    d.advance(ConclusionScreen::conclusionTime(RunningPhase) + 2.5);
+    d.advance(LevelTable::ofExperiment(RunningPhase)->conclusionSeconds + 2.5);
     ASSERT_EQ(d.sceneName(), "LevelScreen");
     EXPECT_TRUE(storedFalse(settingsFile, recorded)) << recorded << " is recorded on disk";
     EXPECT_TRUE(d.everyWriteFlushed());

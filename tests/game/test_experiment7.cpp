@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Driver.h"
+#include "experiments/LevelTable.h"
 #include "ExperimentTest.h"
 #include "LevelRoad.h"
 #include "Monkey.h"
@@ -227,7 +228,7 @@ TEST(Experiment7Road, FromLevelFiveToTheFountainWithLevelEightRecorded) {
     ASSERT_NE(conclusion, nullptr);
     EXPECT_TRUE(conclusion->isConclusionMode());
 
-    d.advance(ConclusionScreen::conclusionTime(7) + 2.5);
+    d.advance(LevelTable::ofExperiment(7)->conclusionSeconds + 2.5);
     ASSERT_EQ(d.sceneName(), "LevelScreen");
     EXPECT_EQ(RunningPhase, 8);
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Driver.h"
+#include "experiments/LevelTable.h"
 #include "ExperimentTest.h"
 #include "LevelRoad.h"
 #include "Monkey.h"
@@ -547,7 +548,7 @@ TEST(Experiment9Road, FromTheLevelListToLevelTenRecorded) {
     d.advance(3.2 + 1.2 + 1.1);
     ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
     EXPECT_TRUE(d.effectPlayed("Level_comp_particle.mp3"));
-    d.advance(ConclusionScreen::conclusionTime(9) + 2.5);
+    d.advance(LevelTable::ofExperiment(9)->conclusionSeconds + 2.5);
     ASSERT_EQ(d.sceneName(), "LevelScreen");
     EXPECT_EQ(RunningPhase, 10);
     EXPECT_TRUE(storedFalse(options.settingsFile, "isLockedView10")) << "level 10 is recorded on disk";

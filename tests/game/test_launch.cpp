@@ -162,7 +162,11 @@ INSTANTIATE_TEST_SUITE_P(EveryRow, DeviceTable,
                                            DeviceCase{1280, 800, 0.85f, "TEst1 Done GALXY S4"},
                                            // Sizes are compared exactly; near misses are "any other".
                                            DeviceCase{1280, 801, 0.85f, nullptr}, DeviceCase{600, 1024, 0.85f, nullptr},
-                                           DeviceCase{1024, 768, 0.85f, nullptr}));
+                                           DeviceCase{1024, 768, 0.85f, nullptr}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) {
+                             return std::to_string(static_cast<int>(info.param.w)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.h));
+                         });
 
 TEST(LanguageIndex, PositionInTheListOr13) {
     const std::pair<const char*, int> cases[] = {

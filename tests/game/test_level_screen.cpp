@@ -9,6 +9,7 @@
 
 #include "shell/ConclusionScreen.h"
 #include "Driver.h"
+#include "experiments/LevelTable.h"
 #include "shell/EquipmentScreen.h"
 #include "services/GameState.h"
 #include "shell/LevelScreen.h"
@@ -207,7 +208,7 @@ TEST(LevelScreen, EveryLevelReachesItsInstructionScreen) {
         d.advance(0.6);
         ASSERT_EQ(d.sceneName(), "EquipmentScreen");
         EquipmentScreen* equipment = d.find<EquipmentScreen>();
-        EXPECT_EQ(equipment->pictures().size(), EquipmentScreen::equipmentNames(kExperiment[levelNo]).size());
+        EXPECT_EQ(equipment->pictures().size(), LevelTable::ofExperiment(kExperiment[levelNo])->equipment.size());
         d.tap(design(937.26f, 686.37f));
         d.advance(0.4);
         ASSERT_EQ(d.sceneName(), "ConclusionScreen");

@@ -9,6 +9,7 @@
 
 #include "shell/ConclusionScreen.h"
 #include "Driver.h"
+#include "experiments/LevelTable.h"
 #include "services/GameState.h"
 #include "engine/Label.h"
 
@@ -16,7 +17,6 @@ using bbtest::Driver;
 
 namespace {
 
-const int kExperiments[] = {1, 3, 5, 6, 7, 8, 9, 10, 11, 12};
 // The device frames the game knows by size, and two it does not.
 const std::pair<float, float> kDevices[] = {{1024, 768}, {1024, 600}, {960, 540}, {1776, 1080},
                                             {1920, 1080}, {1280, 720}, {1280, 800}, {2048, 1536}};
@@ -51,7 +51,8 @@ int wordsIn(const std::string& text) {
 
 TEST(PanelTexts, ShortSentencesThatFitTheBoardAtEveryDeviceSize) {
     for (auto [w, h] : kDevices) {
-        for (int phase : kExperiments) {
+        for (const LevelTable::Row& level : LevelTable::rows()) {
+            const int phase = level.experiment;
             for (bool conclusion : {false, true}) {
                 SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)) + (conclusion ? " conclusion " : " instruction ") +
                              std::to_string(phase));
@@ -90,7 +91,7 @@ TEST(PanelTexts, ShortSentencesThatFitTheBoardAtEveryDeviceSize) {
 TEST(InstructionScreen, TheBoardLeavesTheViewWhenItFliesUp) {
     Driver d;
     ConclusionScreen* screen = open(d, 3, false);
-    d.advance(2.0 + ConclusionScreen::instructionTime(3) + 1.0 + 0.02);
+    d.advance(2.0 + LevelTable::ofExperiment(3)->instructionSeconds + 1.0 + 0.02);
     // Every frame from the end of the flight until the experiment takes the
     // screen (the instruction layer goes with its scene then).
     int checked = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
+#include "experiments/LevelTable.h"
 #include "services/GameState.h"
 #include "shell/LevelScreen.h"
 #include "shell/ScrollLayer.h"
@@ -90,7 +91,7 @@ TEST_F(StripTest, TouchDuringAPageMoveStillEndsExactlyOnAPage) {
 TEST_F(StripTest, OnlyTheSettledPageButtonIsLarge) {
     open(5);  // page 3
     d.advance(0.2);
-    for (int levelNo = 1; levelNo <= LevelScreen::kLevelCount; ++levelNo) {
+    for (int levelNo = 1; levelNo <= static_cast<int>(LevelTable::rows().size()); ++levelNo) {
         eng::MenuItem* b = level->levelButton(levelNo);
         if (levelNo == 3) {
             EXPECT_FLOAT_EQ(b->getScaleX(), 0.9f);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "experiments/LevelTable.h"
 #include "LevelRoad.h"
 #include "Monkey.h"
 #include "Players.h"
@@ -53,7 +54,7 @@ TEST(TenLevels, EachPlayedToItsConclusionRecordsTheNextWithNothingMissing) {
     ASSERT_NO_FATAL_FAILURE(reachLevelList(d));
     std::vector<std::string> conclusions;
     for (const Level& l : kLevels) {
-        const int experiment = LevelScreen::experimentOfLevel(l.level);
+        const int experiment = LevelTable::onPage(l.level)->experiment;
         SCOPED_TRACE("level " + std::to_string(l.level) + ", Experiment " + std::to_string(experiment));
         ScrollLayer* strip = d.find<LevelScreen>()->scroller();
         for (int k = 0; k < 10 && strip->currentPage() < l.level; ++k) {

@@ -9,6 +9,7 @@
 
 #include "shell/ConclusionScreen.h"
 #include "Driver.h"
+#include "experiments/LevelTable.h"
 #include "services/GameState.h"
 #include "services/ZelMultiLanguageString.h"
 #include "engine/Assets.h"
@@ -100,7 +101,8 @@ TEST_F(TextTableTest, ShortTableLeavesTheInstructionPanelEmpty) {
 // The table the game ships holds every text it asks for.
 TEST(TextTable, ShippedTableHoldsEveryInstructionAndConclusion) {
     Driver d;
-    for (int phase : {1, 3, 5, 6, 7, 8, 9, 10, 11, 12}) {
+    for (const LevelTable::Row& level : LevelTable::rows()) {
+        const int phase = level.experiment;
         EXPECT_FALSE(ZelMultiLanguageString("View" + std::to_string(phase)).empty()) << phase;
         EXPECT_FALSE(ZelMultiLanguageString("Conclusion - " + std::to_string(phase)).empty()) << phase;
     }

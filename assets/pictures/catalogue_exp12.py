@@ -1,43 +1,20 @@
-"""Experiments 12: tools, table copies and the
-scene sprites each experiment names. Sizes follow each scene's layout
-(the local points of children, the drop targets and the table places)."""
-
-import math
+"""Experiment 12: the dropper diver in a tall bottle. Its tools, their table
+copies, the bottle in its four layers (plain and squeezed), and the dropper
+as it fills. Sizes follow the scene's layout (the children's local points,
+the drop targets and the table places)."""
 
 import icons as I
-from svgkit import (Icon, circ, clip, ell, g, lin, line, path, place, poly, rad, radstops, rect,
-                    shade, shadow, shine, star, stroke_path, text, tint)
+from svgkit import clip, g, path, rect, shine
 
 WATER = I.WATER
 
 
-def tools(add, add_obj, add_ws, tray_icon, panel_pat, table_pat, items, ws=()):
+def tools(add, add_obj, tray_icon, items):
     """items: (what, icon maker, table w, table h) in tool order."""
     for i, (what, make, w, h) in enumerate(items, 1):
-        if panel_pat:
-            add(panel_pat % i, 100, 100, "panel tool: %s" % what, tray_icon(make))
-        add_obj(table_pat % i, w, h, "table copy: %s" % what, make, pad=3)
-        if i in ws:
-            add_ws(table_pat.replace("%d", "WS_%d") % i, w, h, "table copy held: %s on a warm glow" % what,
-                   make, pad=2)
+        add("Exp12_PanelButton_%d.png" % i, 100, 100, "panel tool: %s" % what, tray_icon(make))
+        add_obj("Exp12_TableButton_%d.png" % i, w, h, "table copy: %s" % what, make, pad=3)
 
-
-def frame_of(icon, w, h, x, y, iw, ih, rot=0, flip=False):
-    return place(icon, x, y, iw, ih, rot, flip)
-
-
-def jug_tip(k, n, size=200, stream=True):
-    """Frame k of n of a jug tipping to the left to pour."""
-    a = -75.0 * (k - 1) / max(1, n - 1)
-    s = g(place(I.jug(), size * 0.22, size * 0.18, size * 0.56, size * 0.56), "rotate(%g %g %g)" % (a, size / 2, size * 0.46))
-    if stream and k > n / 2:
-        ln = size * 0.12 + size * 0.3 * (k - n / 2) / n
-        s += stroke_path("M%g %g Q%g %g %g %g" % (size * 0.24, size * 0.45, size * 0.14, size * 0.5, size * 0.14, size * 0.5 + ln),
-                         WATER, size * 0.05, op=0.85)
-    return s
-
-
-# ====================================================================== experiment 12
 
 def bottle12(part, pushed=False):
     w, h = 158, 392  # children sit at (79, 196), the centre
@@ -53,8 +30,8 @@ def bottle12(part, pushed=False):
     return path(body, "none", I.GLASS_EDGE, 4) + shine(30, 180, 6, 60, 0.55) + rect(54, 14, 50, 10, "#e8f6ff", rx=3, stroke=I.GLASS_EDGE, sw=2)
 
 
-def exp12(add, add_obj, add_ws, tray_icon, fit):
-    tools(add, add_obj, add_ws, tray_icon, "Exp12_PanelButton_%d.png", "Exp12_TableButton_%d.png", [
+def add_exp12(add, add_obj, add_ws, tray_icon, fit):
+    tools(add, add_obj, tray_icon, [
         ("plastic bottle full of water", lambda: I.bottle(56, 150, water=0.9), 64, 150), ("bowl of water", lambda: I.bowl(160, 90, 0.6), 130, 80),
         ("eye dropper", I.dropper, 30, 110), ("bottle lid", lambda: I.bottle_cap(70, 40, "#3fa7ff"), 60, 36)])
     for part, what in (("front", "see-through front of the tall bottle"), ("back", "back of the tall bottle"),
@@ -69,8 +46,3 @@ def exp12(add, add_obj, add_ws, tray_icon, fit):
     add_obj("Exp12_Dropper_1.png", 40, 140, "eye dropper with a red bulb, empty", I.dropper, pad=2)
     add_obj("Exp12_Dropper_2.png", 40, 140, "eye dropper with its bulb squeezed", lambda: I.dropper(squeezed=True), pad=2)
     add_obj("Exp12_Dropper_3.png", 40, 140, "eye dropper partly filled with water", lambda: I.dropper(water=0.5), pad=2)
-
-
-def add_later(add, add_obj, add_ws, tray_icon, fit):
-    for f in (exp12,):
-        f(add, add_obj, add_ws, tray_icon, fit)
