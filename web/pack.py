@@ -32,7 +32,7 @@ import threading
 from concurrent.futures import ThreadPoolExecutor
 
 # Files whose names an experiment's number is put into (its first %d).
-PER_PHASE_SOURCES = ("EquipmentScreen.cpp", "ConclusionScreen.cpp")
+PER_PHASE_SOURCES = ("EquipmentScreen.cpp", "ConclusionScreen.cpp", "LevelTable.h", "LevelTable.cpp")
 SHELL = "shell"
 KIT = "kit"
 # Fetched in idle time in this order: the levels as the level list has them.
