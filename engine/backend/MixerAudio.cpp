@@ -1,6 +1,6 @@
 // SDL_mixer sound device: music through the music stream, effects on mixer
-// channels, one decoded chunk per file kept for the run. The library is
-// opened with the device (RuntimeLibraries.h).
+// channels, decoded chunks kept up to a bound. The library is opened with
+// the device (RuntimeLibraries.h).
 #include <SDL.h>
 
 #include <cstdint>
@@ -21,6 +21,11 @@ namespace {
 constexpr int kChannels = 16;
 // Far beyond any clip of the game (its longest narration is some 300 KB).
 constexpr long kMaxSoundFileBytes = 32L << 20;
+// Decoded effects kept for their next play. A clip decodes to about 190 KB
+// a second: every narration of the ten levels kept would be some 80 MB, so
+// past this the ones unused longest (and not playing) are decoded again
+// when next asked for, in well under a frame.
+constexpr size_t kKeptSoundBytes = 16u << 20;
 
 uint32_t littleEndian(const unsigned char* p) {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -88,8 +93,8 @@ public:
     ~MixerAudioDevice() override {
         mix_.HaltChannel(-1);
         stopMusic();
-        for (auto& [path, chunk] : chunks_)
-            if (chunk) mix_.FreeChunk(chunk);
+        for (auto& [path, kept] : chunks_)
+            if (kept.chunk) mix_.FreeChunk(kept.chunk);
         mix_.CloseAudio();
         mix_.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -156,7 +161,7 @@ public:
         }
         mix_.Volume(ch, toMixVolume(effectsVolume_));
         if (paused_) mix_.Pause(ch);
-        slots_[ch] = {id, ++order_};
+        slots_[ch] = {id, ++order_, chunk};
         return true;
     }
 
@@ -196,6 +201,11 @@ private:
     struct Slot {
         unsigned id = 0;
         unsigned long long order = 0;
+        const Mix_Chunk* chunk = nullptr;
+    };
+    struct Kept {
+        Mix_Chunk* chunk = nullptr;  // null: could not be decoded
+        unsigned long long used = 0;
     };
 
     // A channel that has fallen silent no longer answers to its id, so a
@@ -207,9 +217,34 @@ private:
         return -1;
     }
 
+    bool playing(const Mix_Chunk* chunk) const {
+        for (int i = 0; i < kChannels; ++i)
+            if (slots_[i].chunk == chunk && mix_.Playing(i)) return true;
+        return false;
+    }
+
+    // Frees the chunks unused longest, never one still playing nor `keep`
+    // (just decoded, about to play), until the kept ones fit the bound.
+    void trim(const Mix_Chunk* keep) {
+        while (keptBytes_ > kKeptSoundBytes) {
+            auto oldest = chunks_.end();
+            for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
+                if (it->second.chunk && it->second.chunk != keep && !playing(it->second.chunk) &&
+                    (oldest == chunks_.end() || it->second.used < oldest->second.used))
+                    oldest = it;
+            if (oldest == chunks_.end()) return;
+            keptBytes_ -= oldest->second.chunk->alen;
+            mix_.FreeChunk(oldest->second.chunk);
+            chunks_.erase(oldest);
+        }
+    }
+
     Mix_Chunk* load(const std::string& path) {
         auto it = chunks_.find(path);
-        if (it != chunks_.end()) return it->second;
+        if (it != chunks_.end()) {
+            it->second.used = ++uses_;
+            return it->second.chunk;
+        }
         std::string bytes, why;
         Mix_Chunk* chunk = nullptr;
         if (readSound(path, bytes, why)) {
@@ -221,7 +256,11 @@ private:
         }
         // A broken file is remembered as null: a click played on every tap
         // is neither decoded nor reported again.
-        chunks_[path] = chunk;
+        chunks_[path] = {chunk, ++uses_};
+        if (chunk) {
+            keptBytes_ += chunk->alen;
+            trim(chunk);
+        }
         if (!chunk) log("audio: cannot decode %s: %s", path.c_str(), why.empty() ? "cannot read it" : why.c_str());
         return chunk;
     }
@@ -229,7 +268,9 @@ private:
     const MixerLibrary& mix_;
     std::vector<Slot> slots_;
     unsigned long long order_ = 0;
-    std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be decoded
+    std::map<std::string, Kept> chunks_;
+    size_t keptBytes_ = 0;
+    unsigned long long uses_ = 0;
     std::set<std::string> undecodableMusic_;
     Mix_Music* music_ = nullptr;
     std::string musicBytes_;
