@@ -233,6 +233,8 @@ test('a tap on Play sounds, brings the warning and the level list; Back, the bac
   const sound = await loudness(page, 1500);
   assert.equal(sound.state, 'running');
   assert.ok(sound.peak > 0.01, `the output is silent after the first tap (peak ${sound.peak})`);
+  // The first tap also took the page to full screen.
+  assert.equal(await page.evaluate(() => !!document.fullscreenElement), true, 'not full screen after the first tap');
   const events = await trace(page);
   assert.ok(events.some((e) => e.event === 'effect-play' && /without adult supervision/.test(e.file)),
     'the tap on Play did not bring the warning');
@@ -318,17 +320,24 @@ test('after one visit, with the network gone, level 1 is played through from a r
 // A quarter of an hour in real time: only with BB_TEN_LEVELS=1.
 test('ten levels in a row end with the memory of one', { skip: process.env.BB_TEN_LEVELS !== '1' && 'set BB_TEN_LEVELS=1 to play it (15 minutes)' }, async () => {
   const context = await browser.createBrowserContext();
+  const problemsBefore = problems.length;
   const page = await openPage(context, '?replay=ten-levels.replay');
-  await until(page, () => typeof Module !== 'undefined' && Module.bbRunEnded === true, null, 1200000);
+  // Asked every few seconds: one wait that long would outlast the protocol's own limit.
+  for (const end = Date.now() + 1200000; !(await page.evaluate(() => typeof Module !== 'undefined' && Module.bbRunEnded));) {
+    assert.ok(Date.now() < end, 'the ten levels did not end within 20 minutes');
+    await new Promise((r) => setTimeout(r, 3000));
+  }
   const { seen, memory } = await page.evaluate(() => ({ seen: Module.bbScenes.slice(), memory: Module.bbSceneMemory.slice() }));
   const cdp = await page.createCDPSession();
   const heap = await cdp.send('Runtime.getHeapUsage');
   await context.close();
   // The list back after each conclusion: a level's end.
-  const ends = seen.map((s, i) => (s === 'LevelScreen' && seen[i - 1] === 'ConclusionScreen' ? memory[i] : null)).filter((m) => m !== null);
-  assert.equal(ends.length, 10, `scenes ${seen}`);
+  const ends = seen.map((s, i) => (s === 'LevelScreen' && /^Experiment/.test(seen[i - 1] || '') ? memory[i] : null)).filter((m) => m !== null);
   const mib = (b) => (b / 1048576).toFixed(1);
   console.log(`figure: the game's memory after each level: ${ends.map(mib).join(', ')} MiB; the script heap at the end ${mib(heap.usedSize)} MiB`);
+  assert.equal(ends.length, 10, `scenes ${seen}`);
+  // Every file each level asked for was in its packages.
+  assert.deepEqual(problems.slice(problemsBefore), []);
   assert.ok(ends[9] <= ends[0] * 1.1, `${mib(ends[9])} MiB after ten levels, ${mib(ends[0])} MiB after one`);
 });
 
