@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <map>
-#include <vector>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -23,6 +25,8 @@ namespace {
 struct Root {
     std::string dir;
     bool set = false;
+    std::string real;  // the folder with every link resolved, once asked for
+    std::set<std::string> refused;  // names said to lead out of it
 };
 Root& rootState() {
     static Root r;
@@ -31,6 +35,7 @@ Root& rootState() {
 }  // namespace
 
 void Assets::setRoot(const std::string& dir) {
+    rootState() = Root();
     rootState().dir = dir;
     rootState().set = true;
 }
@@ -145,7 +150,20 @@ std::string Assets::fullPath(const std::string& name) {
     path += name;
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
-    return path;
+    // A link in the folder may lead anywhere (a user's files, a device):
+    // what it names must lie inside the folder too.
+    Root& r = rootState();
+    if (r.real.empty()) {
+        char* real = realpath(r.dir.c_str(), nullptr);
+        r.real = real ? std::string(real) + (std::string(real) == "/" ? "" : "/") : "?";
+        free(real);
+    }
+    char* real = realpath(path.c_str(), nullptr);
+    const bool inside = real && std::string(real).compare(0, r.real.size(), r.real) == 0;
+    free(real);
+    if (inside) return path;
+    if (r.refused.insert(name).second) log("assets: \"%s\" leads out of the asset folder; not loaded", name.c_str());
+    return "";
 }
 
 }  // namespace eng

@@ -14,7 +14,8 @@ public:
     static const std::string& root();
     // Full path of an asset by its exact name (spaces, parentheses,
     // apostrophes kept); "" when no such file exists. Names holding ".."
-    // path parts or starting with '/' are refused.
+    // path parts or starting with '/' are refused, and so is a link that
+    // leads out of the folder (one log line a name).
     static std::string fullPath(const std::string& name);
     // False, after one line naming the folder, when the asset folder is
     // missing or empty: otherwise each file would only be missed one by one.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Assets.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
@@ -104,6 +105,7 @@ void AudioEngine::setDevice(std::unique_ptr<AudioDevice> device) {
     musicVolume_ = effectsVolume_ = 1;
     music_.clear();
     reportedMissing_.clear();
+    startedThisFrame_.clear();
     paused_ = false;
     device_->setMusicVolume(musicVolume_);
     device_->setEffectsVolume(effectsVolume_);
@@ -139,15 +141,31 @@ void AudioEngine::setBackgroundMusicVolume(float v) {
 }
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
+    const std::string path = Assets::fullPath(file);
+    // The same clip started again in the same frame (five panels landing
+    // together) would only add up to a bang: the first start answers for it.
+    const unsigned long long frame = Director::get()->getFrameCount();
+    if (frame != startFrame_) {
+        startedThisFrame_.clear();
+        startFrame_ = frame;
+    }
+    if (!path.empty()) {
+        auto it = startedThisFrame_.find({file, loop});
+        if (it != startedThisFrame_.end()) {
+            records_.push_back({AudioRecord::EffectPlay, file, it->second, loop, 0, false});
+            trace("effect-play", {{"file", file}, {"id", it->second}, {"loop", loop}, {"repeat", true}});
+            return it->second;
+        }
+    }
     unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;  // after four billion effects; 0 stays "none"
-    const std::string path = Assets::fullPath(file);
     records_.push_back({AudioRecord::EffectPlay, file, id, loop, 0, path.empty()});
     if (path.empty()) {
         trace("effect-play", {{"file", file}, {"id", id}, {"loop", loop}, {"missing", true}});
         if (reportedMissing_.insert(file).second) log("audio: no sound file \"%s\"", file.c_str());
         return id;
     }
+    startedThisFrame_[{file, loop}] = id;
     trace("effect-play", {{"file", file}, {"id", id}, {"loop", loop}});
     device_->playEffect(id, path, loop);
     return id;
@@ -156,12 +174,16 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
 void AudioEngine::stopEffect(unsigned id) {
     records_.push_back({AudioRecord::EffectStop, "", id, false, 0});
     trace("effect-stop", {{"id", id}});
-    if (id != 0) device_->stopEffect(id);
+    if (id == 0) return;
+    device_->stopEffect(id);
+    for (auto it = startedThisFrame_.begin(); it != startedThisFrame_.end();)
+        it = it->second == id ? startedThisFrame_.erase(it) : std::next(it);
 }
 
 void AudioEngine::stopAllEffects() {
     records_.push_back({AudioRecord::EffectsStopAll, "", 0, false, 0});
     trace("effects-stop-all");
+    startedThisFrame_.clear();
     device_->stopAllEffects();
 }
 

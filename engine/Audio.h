@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,12 +29,19 @@ public:
     // Whether the effect with this id is still sounding (false on devices
     // that play nothing).
     virtual bool isEffectPlaying(unsigned id) const { (void)id; return false; }
+    // Completes what the device writes (the mix file); false, after its log
+    // line, when that could not be done. Devices that write nothing: true.
+    virtual bool finish() { return true; }
 };
 
 // The silent device: decodes nothing, keeps nothing.
 std::unique_ptr<AudioDevice> makeSilentAudioDevice();
 // SDL_mixer device; null (after one log line) when no sound device opens.
 std::unique_ptr<AudioDevice> makeMixerAudioDevice();
+// Plays nothing: mixes what it is asked into the WAV file PATH (MixFile.h),
+// at the times `clock` gives; the file is complete once the device is gone.
+// Null, after one log line, when the mixer or the file cannot be opened.
+std::unique_ptr<AudioDevice> makeMixFileAudioDevice(const std::string& path, std::function<double()> clock);
 
 // A device opened late: by the first sound, or by open(), which the host
 // calls once the first frame is up, so that loading the sound library and
@@ -92,7 +100,9 @@ public:
     const std::string& currentMusic() const { return music_; }  // "" after stop
 
     // A missing file logs one line (the first time it is asked for) and
-    // returns an id that stops nothing.
+    // returns an id that stops nothing. A file started again in the same
+    // frame, with the same looping, is not started twice: the call is
+    // recorded and traced (with "repeat") and returns the first start's id.
     unsigned playEffect(const std::string& file, bool loop = false);
     void stopEffect(unsigned id);  // 0, unknown or finished ids do nothing
     void stopAllEffects();
@@ -114,6 +124,8 @@ private:
     std::vector<AudioRecord> records_;
     std::string music_;
     std::set<std::string> reportedMissing_;  // one log line per missing file and device
+    std::map<std::pair<std::string, bool>, unsigned> startedThisFrame_;  // (file, loop) -> id
+    unsigned long long startFrame_ = ~0ull;
     unsigned nextId_ = 1;
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool paused_ = false;

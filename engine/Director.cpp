@@ -211,6 +211,9 @@ void Director::deliverInput() {
         std::lock_guard<std::mutex> lock(inputMutex_);
         batch.swap(input_);
     }
+    // Touches a layer lost to its touch going off end for it before
+    // anything new arrives.
+    if (!inputBlocked()) touches_.deliverCutOffs();
     // Tasks (HTTP completions, host calls) run even while a switch is
     // pending; touches and Back keys check the freeze themselves.
     for (auto& f : batch) f();

@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <condition_variable>
 #include <deque>
@@ -123,6 +125,8 @@ struct HttpClient::Impl {
     std::mutex mutex;
     std::deque<Job> queue;
     std::atomic<bool> stop{false};
+    std::atomic<bool> draining{false}, drained{false};  // finishInFlight: the worker ends once idle
+    std::atomic<int> busy{0};                           // transfers the worker has under way
     std::atomic<unsigned> generation{1};
     CURLM* multi = nullptr;
     std::thread worker;
@@ -145,6 +149,7 @@ struct HttpClient::Impl {
         worker.join();
         curl->multi_cleanup(multi);
         multi = nullptr;
+        draining = drained = false;
     }
 
     void run() {
@@ -185,6 +190,14 @@ struct HttpClient::Impl {
                 curl->multi_remove_handle(multi, t->easy);
                 curl->easy_cleanup(t->easy);
                 delete t;
+            }
+            busy = static_cast<int>(active.size());
+            if (draining && active.empty()) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (queue.empty()) {
+                    drained = true;
+                    break;
+                }
             }
             // Woken at once by send() and shutdown(); the timeout only
             // bounds how long a quiet wait lasts.
@@ -306,6 +319,18 @@ void HttpClient::shutdown() {
     // do nothing; the requests and their targets are let go here.
     ++impl_->generation;
     dropInFlight(impl_->inFlight);
+}
+
+void HttpClient::finishInFlight(double seconds) {
+    if (!impl_->worker.joinable()) return;
+    impl_->draining = true;
+    impl_->curl->multi_wakeup(impl_->multi);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!impl_->drained && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!impl_->drained)
+        log("http: %d request(s) still unanswered after %.1f s at exit; dropped", std::max(1, impl_->busy.load()),
+            seconds);
 }
 
 int HttpClient::pending() const { return static_cast<int>(impl_->inFlight.size()); }

@@ -56,6 +56,11 @@ public:
     // Stops the worker without waiting for a pending transfer to finish its
     // timeout, and drops pending completions unrun. Called at teardown.
     void shutdown();
+    // At exit, before shutdown: the requests already sent get up to
+    // `seconds` of wall time to be sent whole and answered (their callbacks
+    // do not run), so a short run's hits still leave; any left then are
+    // dropped with one log line. The desktop client's.
+    void finishInFlight(double seconds);
     // Number of requests sent and not yet completed on the main thread.
     int pending() const;
 

@@ -23,6 +23,7 @@ Layer::~Layer() {
     TouchDispatcher* d = Director::get()->getTouchDispatcher();
     if (touchRegistered_) d->removeSetHandler(this);
     if (keypadRegistered_) d->removeBackHandler(this);
+    d->forget(this);
 }
 
 bool Layer::init() {
@@ -53,8 +54,10 @@ void Layer::updateRegistration(bool running) {
 }
 
 void Layer::setTouchEnabled(bool on) {
+    const bool cut = !on && touchRegistered_;
     touchEnabled_ = on;
     updateRegistration(isRunning());
+    if (cut) Director::get()->getTouchDispatcher()->cutOff(this);
 }
 
 void Layer::setKeypadEnabled(bool on) {

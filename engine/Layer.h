@@ -28,6 +28,10 @@ public:
     virtual void touchesMoved(const TouchSet& /*touches*/) {}
     virtual void touchesEnded(const TouchSet& /*touches*/) {}
     virtual void touchesCancelled(const TouchSet& /*touches*/) {}
+    // Touch switched off under fingers that are down, outside this layer's
+    // own touch handlers: those touches end here for it (see
+    // TouchDispatcher::cutOff). Nothing by default.
+    virtual void touchesCutOff(const TouchSet& /*touches*/) {}
     virtual void keyBackClicked() {}
 
     void onEnter() override;

@@ -1,5 +1,7 @@
 #include "engine/Log.h"
 
+#include <signal.h>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -13,6 +15,15 @@ std::function<void(const std::string&)>& capture() {
     return c;
 }
 }  // namespace
+
+void ignoreFileSizeSignal() {
+    static const bool done = [] {
+        struct sigaction old {};
+        if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
 
 void setLogCapture(std::function<void(const std::string&)> c) { capture() = std::move(c); }
 
@@ -29,6 +40,7 @@ void log(const char* fmt, ...) {
     if (capture()) {
         capture()(line);
     } else {
+        ignoreFileSizeSignal();  // standard error may be a file
         fprintf(stderr, "%s\n", line.c_str());
     }
     trace("log", {{"text", line}});

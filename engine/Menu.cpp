@@ -129,18 +129,49 @@ bool Menu::ownsItem(const MenuItem* item) const {
     return std::find(kids.begin(), kids.end(), item) != kids.end();
 }
 
+namespace {
+// An item's box in window units.
+Rect windowBox(const MenuItem* item) {
+    const Size& s = item->getContentSize();
+    const Vec2 corners[] = {item->convertToWorldSpace(Vec2(0, 0)), item->convertToWorldSpace(Vec2(s.width, 0)),
+                            item->convertToWorldSpace(Vec2(0, s.height)),
+                            item->convertToWorldSpace(Vec2(s.width, s.height))};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& v : corners) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+}  // namespace
+
 MenuItem* Menu::itemForTouch(Touch* touch) {
     if (!touch) return nullptr;
     const Vec2 p = touch->getLocation();
+    const Size least = Director::get()->getTouchDispatcher()->leastItemSize();
+    FingerChoice choice(p, least);
+    std::vector<MenuItem*> offered;
     for (Node* c : getChildren()) {
         auto* item = dynamic_cast<MenuItem*>(c);
-        if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        // A singular chain gives NaN here, which no rectangle contains.
-        const Vec2 local = item->convertToNodeSpace(p);
+        if (!item || !item->isVisible()) continue;
         const Size& s = item->getContentSize();
-        if (Rect(0, 0, s.width, s.height).containsPoint(local)) return item;
+        if (!item->isEnabled()) {
+            if (least.width > 0 || least.height > 0) choice.block(windowBox(item));
+            continue;
+        }
+        if (least.width <= 0 && least.height <= 0) {
+            // A singular chain gives NaN here, which no rectangle contains.
+            if (Rect(0, 0, s.width, s.height).containsPoint(item->convertToNodeSpace(p))) return item;
+            continue;
+        }
+        // A singular chain gives no area.
+        const Rect box = windowBox(item);
+        if (!(box.size.width > 0 && box.size.height > 0)) continue;
+        choice.offer(static_cast<int>(offered.size()), box);
+        offered.push_back(item);
     }
-    return nullptr;
+    const int k = choice.chosen();
+    return k >= 0 ? offered[static_cast<size_t>(k)] : nullptr;
 }
 
 bool Menu::canClaim() const {
@@ -178,7 +209,11 @@ void Menu::onTouchEnded(Touch*) {
     }
 }
 
-void Menu::onTouchCancelled(Touch*) {
+void Menu::onTouchCancelled(Touch* touch) {
+    if (cancelActivates_) {
+        onTouchEnded(touch);
+        return;
+    }
     if (ownsItem(selectedItem_)) selectedItem_->unselected();
     selectedItem_ = nullptr;
     state_ = State::Waiting;

@@ -60,6 +60,9 @@ public:
 
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
+    // A cancelled press activates nothing, as usual, unless set: then a
+    // cancel ends it as a lift does (a game's own gesture, not a button).
+    void setCancelActivates(bool on) { cancelActivates_ = on; }
     enum class State { Waiting, Tracking };
     State getState() const { return state_; }
 
@@ -87,6 +90,7 @@ protected:
     State state_ = State::Waiting;
     bool enabled_ = true;
     bool registered_ = false;
+    bool cancelActivates_ = false;
 };
 
 }  // namespace eng

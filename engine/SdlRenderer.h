@@ -58,6 +58,7 @@ private:
     Handle* cachedHandle(const Texture* tex) const;  // this renderer's copy, if any
     void flush();
     bool drawAsRect(const DrawQuad& q, SDL_Texture* t, int blendMode, const float* px);
+    void drawCut(const DrawQuad& q, SDL_Texture* t, int blendMode, const float* px, float w, float h);
     static void releaseHandle(void* h);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -73,6 +74,7 @@ private:
     std::vector<SDL_Vertex> vertices_;  // room for the whole list; the batch is the first used_
     size_t used_ = 0;
     double covered_ = 0;
+    bool saidCut_ = false, saidNotANumber_ = false;  // each said once
     std::vector<int> indices_;
 };
 

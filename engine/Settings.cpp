@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
+#include <sstream>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,16 +67,6 @@ std::string finalTarget(const std::string& path) {
     return p;  // a loop: the flush fails on it and says so
 }
 
-// Writing beyond a file-size limit must fail with EFBIG, not kill the game.
-void ignoreFileSizeSignal() {
-    static const bool done = [] {
-        struct sigaction old {};
-        if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)done;
-}
-
 bool makeDirs(const std::string& dir) {
     if (dir.empty() || dir == "." || dir == "/") return true;
     struct stat st {};
@@ -85,28 +78,111 @@ bool makeDirs(const std::string& dir) {
     return true;
 }
 
-bool readWhole(const std::string& path, std::string& out, bool& missing) {
-    missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        return false;
-    }
+// A settings file is a few kilobytes; anything this large is not one.
+constexpr size_t kMaxStoreBytes = 16u << 20;
+
+// Reads a regular file whole. Opened without blocking, and checked once
+// open, so a FIFO or device put at the path is never waited on nor read.
+enum class Found { Missing, Read, NotRegular, Unreadable, Damaged };
+Found readWhole(const std::string& path, std::string& out) {
     out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Found::Missing : Found::Unreadable;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        ::close(fd);
+        return Found::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Found::NotRegular;
+    }
     char buf[8192];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int saved = errno;
             ::close(fd);
-            return false;
+            errno = saved;
+            return Found::Unreadable;
         }
         if (n == 0) break;
         out.append(buf, static_cast<size_t>(n));
+        if (out.size() > kMaxStoreBytes) {
+            ::close(fd);
+            return Found::Damaged;
+        }
     }
     ::close(fd);
-    return true;
+    return Found::Read;
 }
+
+// What is at a store's path before it is opened: nothing, a regular file,
+// or something else (a device, a FIFO, a socket, a folder).
+Found whatIsAt(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? Found::Missing : Found::Unreadable;
+    return S_ISREG(st.st_mode) ? Found::Read : Found::NotRegular;
+}
+
+// What a store's file holds: Found::Read with its keys, or why not
+// (Found::Damaged for anything that is not a settings file; `error` says
+// why).
+Found readStore(const std::string& target, std::map<std::string, Settings::Value>& out, std::string& error) {
+    out.clear();
+    std::string text;
+    Found found = whatIsAt(target);
+    if (found == Found::Read) found = readWhole(target, text);
+    if (found == Found::Unreadable) error = strerror(errno);
+    if (found == Found::Damaged) error = "larger than " + std::to_string(kMaxStoreBytes >> 20) + " MB";
+    if (found != Found::Read) return found;
+    return Settings::parse(text, out, error) ? Found::Read : Found::Damaged;
+}
+
+// "isLockedView<n>": progress, which only ever moves forward (false = open).
+bool isProgressKey(const std::string& key) {
+    static const std::string prefix = "isLockedView";
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) return false;
+    return key.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+// Instances sharing one store take turns at its flushes: each reads what
+// the others wrote and adds its own changes under an exclusive lock on a
+// file beside the store. A holder that never lets go is waited for a few
+// seconds, then the flush fails (and is tried again at the next one).
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& target) {
+        fd_ = ::open((target + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            // A folder that takes no new file takes no store either: the
+            // write says why.
+            held_ = true;
+            return;
+        }
+        for (int tries = 0; tries < 3000; ++tries) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                held_ = true;  // a file system without locks: as before, last writer wins
+                return;
+            }
+            const timespec pause{0, 1000000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    ~StoreLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+    }
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
 
 // Keeps a bad file beside the store under the first free ".corrupt-<n>"
 // name; link() refuses to replace an existing file, so an earlier copy is
@@ -210,11 +286,9 @@ Settings* Settings::get() {
     return s;
 }
 
-std::string Settings::defaultPath() {
-    const char* env = getenv("BB_SETTINGS");
-    if (env && *env) return env;
+std::string Settings::userFolder(const char* xdgVariable, const char* underHome) {
     std::string base;
-    const char* xdg = getenv("XDG_DATA_HOME");
+    const char* xdg = getenv(xdgVariable);
     if (xdg && xdg[0] == '/') {
         base = xdg;
     } else {
@@ -222,38 +296,55 @@ std::string Settings::defaultPath() {
         if (!home || !*home) {
             if (passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
         }
-        base = std::string(home && *home ? home : ".") + "/.local/share";
+        base = std::string(home && *home ? home : ".") + "/" + underHome;
     }
-    return base + "/" + kAppFolder + "/settings.plist";
+    return base + "/" + kAppFolder;
+}
+
+std::string Settings::defaultPath() {
+    const char* env = getenv("BB_SETTINGS");
+    if (env && *env) return env;
+    return userFolder("XDG_DATA_HOME", ".local/share") + "/settings.plist";
 }
 
 bool Settings::open(const std::string& path) {
     if (deferred_ && !path_.empty()) writeNow();  // the store before this one keeps its promise
     deferred_ = false;
     values_.clear();
+    changed_.clear();
+    keepOff_ = false;
     path_ = path;
     written_.clear();  // a file found is not trusted to be on disk: the first flush writes
     if (!makeDirs(dirOf(path))) {
         log("settings: cannot create the folder of %s: %s", path.c_str(), strerror(errno));
         return false;
     }
-    removeStaleTemps(finalTarget(path));
-    std::string text;
-    bool missing = false;
-    if (!readWhole(path, text, missing)) {
-        if (missing) return true;
-        log("settings: cannot read %s: %s", path.c_str(), strerror(errno));
-        return false;
-    }
+    const std::string target = finalTarget(path);
+    removeStaleTemps(target);
     std::string error;
-    std::map<std::string, Value> parsed;
-    if (!parse(text, parsed, error)) {
-        std::string aside = setAside(path);
-        log("settings: %s is damaged (%s); starting empty, old file kept as %s", path.c_str(), error.c_str(),
-            aside.empty() ? "(could not be renamed)" : aside.c_str());
-        return true;
+    switch (readStore(target, values_, error)) {
+        case Found::Missing:
+        case Found::Read:
+            return true;
+        case Found::NotRegular:
+            // Replacing it would turn a device into a plain file (as root,
+            // /dev/null itself); it is not ours to write.
+            keepOff_ = true;
+            log("settings: %s is not a regular file (a device, FIFO, socket or folder): read as empty and never "
+                "written",
+                path.c_str());
+            return true;
+        case Found::Unreadable:
+            // Whatever it holds is not ours to lose: it is never replaced.
+            keepOff_ = true;
+            log("settings: cannot read %s: %s; it is left as it is", path.c_str(), error.c_str());
+            return false;
+        case Found::Damaged:
+            break;
     }
-    values_ = std::move(parsed);
+    const std::string aside = setAside(target);
+    log("settings: %s is damaged (%s); starting empty, old file kept as %s", path.c_str(), error.c_str(),
+        aside.empty() ? "(could not be renamed)" : aside.c_str());
     return true;
 }
 
@@ -271,7 +362,8 @@ bool Settings::getBool(const std::string& key) const {
     if (it == values_.end()) return false;
     if (auto* b = std::get_if<bool>(&it->second)) return *b;
     if (auto* i = std::get_if<int>(&it->second)) return *i != 0;
-    return std::get<float>(it->second) != 0;
+    if (auto* f = std::get_if<float>(&it->second)) return *f != 0;
+    return false;  // kept, not read
 }
 
 int Settings::getInt(const std::string& key) const {
@@ -279,7 +371,9 @@ int Settings::getInt(const std::string& key) const {
     if (it == values_.end()) return 0;
     if (auto* i = std::get_if<int>(&it->second)) return *i;
     if (auto* b = std::get_if<bool>(&it->second)) return *b ? 1 : 0;
-    float f = std::get<float>(it->second);
+    auto* fp = std::get_if<float>(&it->second);
+    if (!fp) return 0;
+    const float f = *fp;
     // Out-of-range conversion would be undefined; saturate instead.
     if (!(f == f)) return 0;
     if (f >= 2147483647.0f) return INT32_MAX;
@@ -292,21 +386,25 @@ float Settings::getFloat(const std::string& key) const {
     if (it == values_.end()) return 0.0f;
     if (auto* f = std::get_if<float>(&it->second)) return *f;
     if (auto* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
-    return std::get<bool>(it->second) ? 1.0f : 0.0f;
+    if (auto* b = std::get_if<bool>(&it->second)) return *b ? 1.0f : 0.0f;
+    return 0.0f;
 }
 
 void Settings::setBool(const std::string& key, bool v) {
     values_[key] = v;
+    changed_.insert(key);
     trace("setting", {{"key", key}, {"value", v}});
 }
 
 void Settings::setInt(const std::string& key, int v) {
     values_[key] = v;
+    changed_.insert(key);
     trace("setting", {{"key", key}, {"value", v}});
 }
 
 void Settings::setFloat(const std::string& key, float v) {
     values_[key] = v;
+    changed_.insert(key);
     trace("setting", {{"key", key}, {"value", v}});
 }
 
@@ -323,6 +421,8 @@ std::string Settings::serialize(const std::map<std::string, Value>& values) {
             out += *b ? "<true/>" : "<false/>";
         } else if (auto* i = std::get_if<int>(&value)) {
             out += "<integer>" + std::to_string(*i) + "</integer>";
+        } else if (auto* kept = std::get_if<Kept>(&value)) {
+            out += kept->xml;
         } else {
             // Nine significant digits always read back to the same float.
             char buf[48];
@@ -340,7 +440,8 @@ std::string Settings::serialize(const std::map<std::string, Value>& values) {
 bool Settings::parse(const std::string& text, std::map<std::string, Value>& out, std::string& error) {
     out.clear();
     pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), pugi::parse_default);
+    // A string of blanks is a value like any other: kept, not dropped.
+    pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!r) {
         error = "offset " + std::to_string(r.offset) + ": " + r.description();
         return false;
@@ -377,26 +478,21 @@ bool Settings::parse(const std::string& text, std::map<std::string, Value>& out,
             error = key + ": key without a value";
             return false;
         }
+        // Anything the store does not read (another type, a number beyond
+        // its range) is kept as written: a newer game's keys survive.
         const char* tag = v.name();
+        int i = 0;
+        float f = 0;
         if (!strcmp(tag, "true") || !strcmp(tag, "false")) {
             values[key] = tag[0] == 't';
-        } else if (!strcmp(tag, "integer")) {
-            int i = 0;
-            if (!parseInt32(v.text().get(), i)) {
-                error = key + ": bad integer";
-                return false;
-            }
+        } else if (!strcmp(tag, "integer") && parseInt32(v.text().get(), i)) {
             values[key] = i;
-        } else if (!strcmp(tag, "real")) {
-            float f = 0;
-            if (!parseFloat(v.text().get(), f)) {
-                error = key + ": bad real";
-                return false;
-            }
+        } else if (!strcmp(tag, "real") && parseFloat(v.text().get(), f)) {
             values[key] = f;
         } else {
-            error = key + ": unsupported value <" + tag + ">";
-            return false;
+            std::ostringstream xml;
+            v.print(xml, "", pugi::format_raw);
+            values[key] = Kept{xml.str()};
         }
         k = v;
     }
@@ -422,6 +518,7 @@ bool Settings::endDeferredFlushes() {
 }
 
 bool Settings::writeNow() {
+    if (keepOff_) return false;  // said when it was opened
     std::string failure;
     if (!writeFile(failure)) {
         // A store that cannot be written (disk full, read-only folder) is
@@ -433,6 +530,21 @@ bool Settings::writeNow() {
     if (failing_) log("settings: writing %s works again", path_.c_str());
     failing_ = false;
     return true;
+}
+
+// What another process wrote since is taken in: its keys, save the ones this
+// store set itself, and any progress it made.
+void Settings::mergeFrom(const std::map<std::string, Value>& disk) {
+    for (const auto& [key, theirs] : disk) {
+        auto ours = values_.find(key);
+        if (ours == values_.end() || !changed_.count(key)) {
+            values_[key] = theirs;
+            if (ours == values_.end()) continue;
+        }
+        const bool* a = std::get_if<bool>(&values_[key]);
+        const bool* b = std::get_if<bool>(&theirs);
+        if (a && b && isProgressKey(key) && !*b) values_[key] = false;  // a level once opened stays open
+    }
 }
 
 Settings::FileMark Settings::markOf(const std::string& path) {
@@ -456,9 +568,28 @@ bool Settings::writeFile(std::string& failure) {
     const std::string target = finalTarget(path_);
     const std::string dir = dirOf(target);
     if (!makeDirs(dir)) return fail("cannot create the folder of " + target, errno);
-    const std::string data = serialize(values_);
-    if (!written_.empty() && data == written_ && markOf(target) == writtenMark_) return true;
+    if (!written_.empty() && serialize(values_) == written_ && markOf(target) == writtenMark_) return true;
     written_.clear();
+    const StoreLock lock(target);
+    if (!lock.held()) return fail("cannot lock " + target + ".lock", EWOULDBLOCK);
+    std::map<std::string, Value> disk;
+    std::string error;
+    switch (readStore(target, disk, error)) {
+        case Found::Missing: break;
+        case Found::Read: mergeFrom(disk); break;
+        case Found::NotRegular: failure = target + " is no longer a regular file; it is not replaced"; return false;
+        case Found::Unreadable: failure = "cannot read " + target + " (" + error + "); it is not replaced"; return false;
+        case Found::Damaged: {
+            const std::string aside = setAside(target);
+            log("settings: %s is damaged (%s); old file kept as %s", target.c_str(), error.c_str(),
+                aside.empty() ? "(could not be renamed)" : aside.c_str());
+            break;
+        }
+    }
+    const std::string data = serialize(values_);
+    // The file it replaces says who may read it (a store made private stays so).
+    struct stat old {};
+    const bool replacing = stat(target.c_str(), &old) == 0;
     const std::string temp = target + kTempMark + std::to_string(getpid());
     int fd = io_->createNew(temp);
     if (fd < 0 && errno == EEXIST) {
@@ -468,6 +599,7 @@ bool Settings::writeFile(std::string& failure) {
         fd = io_->createNew(temp);
     }
     if (fd < 0) return fail("cannot write " + temp, errno);
+    if (replacing) (void)fchmod(fd, old.st_mode & 07777);
     bool ok = true;
     int err = 0;
     for (size_t done = 0; ok && done < data.size();) {

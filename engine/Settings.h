@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -30,11 +31,17 @@ public:
 
     // Opens (or starts) the store in `path`. A missing file starts empty; a
     // truncated or garbage one starts empty with one log line naming it and
-    // is kept beside the new one under a ".corrupt-<n>" name.
+    // is kept beside the new one under a ".corrupt-<n>" name. Keys of types
+    // the store does not know are kept as they are. A path that is not a
+    // regular file (a device, a FIFO) reads as empty and is never written;
+    // one that cannot be read is never replaced (false).
     bool open(const std::string& path);
     // $BB_SETTINGS, else $XDG_DATA_HOME/bright-beaker-playroom/settings.plist,
     // else ~/.local/share/bright-beaker-playroom/settings.plist.
     static std::string defaultPath();
+    // The game's folder under an XDG base folder ($XDG_DATA_HOME, ...), else
+    // under the home folder's `underHome` (".local/share", ...).
+    static std::string userFolder(const char* xdgVariable, const char* underHome);
     const std::string& path() const { return path_; }
 
     // A key never written reads as false, 0 or 0.0.
@@ -47,9 +54,12 @@ public:
     bool has(const std::string& key) const;
     // Atomic and durable: temporary file in the same folder, fsync, rename
     // over the old one, fsync the folder. A store that is a symbolic link is
-    // written through to its target. False on failure, which leaves the old
-    // file whole; one log line when flushes start failing, one when they
-    // work again.
+    // written through to its target; the new file keeps the old one's mode.
+    // Under a lock on "<store>.lock", what other processes wrote since is
+    // merged in: the keys this store set win, except that progress
+    // ("isLockedView<n>") only moves forward. False on failure, which leaves
+    // the old file whole; one log line when flushes start failing, one when
+    // they work again.
     bool flush();
     // The launch's flushes, before the first frame: they are gathered into
     // one, made by endDeferredFlushes once the host has drawn that frame, so
@@ -67,10 +77,17 @@ public:
     void openInMemory();
     void clear();
 
+    // A value of a type this store does not read (a string, a date, a real
+    // beyond float...), kept as its XML so that it is written back as it was.
+    struct Kept {
+        std::string xml;
+        bool operator==(const Kept& o) const { return xml == o.xml; }
+    };
     // The file format, shared with the fuzz target.
-    using Value = std::variant<bool, int, float>;
+    using Value = std::variant<bool, int, float, Kept>;
     static std::string serialize(const std::map<std::string, Value>& values);
-    // False on anything that is not a well-formed settings file.
+    // False on anything that is not a settings file (XML, a <plist> holding
+    // one <dict> of <key>s each with a value).
     static bool parse(const std::string& text, std::map<std::string, Value>& out, std::string& error);
 
 private:
@@ -87,9 +104,12 @@ private:
 
     static FileMark markOf(const std::string& path);
     bool writeFile(std::string& failure);
+    void mergeFrom(const std::map<std::string, Value>& disk);
     bool writeNow();
 
     std::map<std::string, Value> values_;
+    std::set<std::string> changed_;  // keys set since open: these win over the file's
+    bool keepOff_ = false;           // the path is not a regular file, or could not be read
     std::string path_;
     SettingsIo* io_ = SettingsIo::system();
     bool failing_ = false;

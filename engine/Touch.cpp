@@ -1,6 +1,7 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -14,6 +15,28 @@ void Touch::setTouchInfo(int id, const Vec2& loc, bool begin) {
     } else {
         previous_ = location_;
         location_ = loc;
+    }
+}
+
+Rect FingerChoice::grown(const Rect& box, const Size& least) {
+    const float w = box.size.width, h = box.size.height;
+    if (!(w > 0 && h > 0) || !std::isfinite(box.origin.x) || !std::isfinite(box.origin.y)) return box;
+    const float gw = std::max(w, least.width), gh = std::max(h, least.height);
+    return Rect(box.getMidX() - gw / 2, box.getMidY() - gh / 2, gw, gh);
+}
+
+void FingerChoice::offer(int index, const Rect& box, bool grows) {
+    if (exact_ >= 0) return;
+    if (box.containsPoint(point_)) {
+        exact_ = index;
+        return;
+    }
+    if (!grows || !grown(box, least_).containsPoint(point_)) return;
+    const float dx = point_.x - box.getMidX(), dy = point_.y - box.getMidY();
+    const float distance = dx * dx + dy * dy;
+    if (nearest_ < 0 || distance < nearestDistance_) {
+        nearest_ = index;
+        nearestDistance_ = distance;
     }
 }
 
@@ -73,6 +96,7 @@ bool TouchDispatcher::isSetHandler(const Layer* l) const {
 void TouchDispatcher::reset() {
     claims_.clear();
     down_.clear();
+    pendingCuts_.clear();
 }
 
 void TouchDispatcher::clear() {
@@ -81,6 +105,7 @@ void TouchDispatcher::clear() {
     setHandlers_.clear();
     backHandlers_.clear();
     blocked_ = false;
+    leastItem_ = Size();
 }
 
 bool TouchDispatcher::hasTouchesDown() const { return !down_.empty(); }
@@ -116,6 +141,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int
             Down& d = down_[id];
             d.touch.setTouchInfo(id, loc, true);
             d.swallowed = false;
+            d.cut.clear();
             set.push_back(&d);
         } else {
             it->second.touch.setTouchInfo(id, loc, false);
@@ -158,21 +184,26 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int
     }
 
     // Then every set handler gets the touches no swallowing claimer took,
-    // whether or not it saw their begin.
-    TouchSet free;
-    for (Down* d : set)
-        if (!d->swallowed) free.push_back(&d->touch);
-    if (!free.empty() && !blocked_) {
+    // whether or not it saw their begin, but for those cut off for it.
+    bool anyFree = false;
+    for (Down* d : set) anyFree = anyFree || !d->swallowed;
+    if (anyFree && !blocked_) {
         std::vector<RefPtr<Layer>> layers(setHandlers_.begin(), setHandlers_.end());
         for (const RefPtr<Layer>& l : layers) {
             if (blocked_) break;
             if (!isSetHandler(l.get())) continue;  // switched off during this delivery
+            TouchSet free;
+            for (Down* d : set)
+                if (!d->swallowed && !isCut(*d, l.get())) free.push_back(&d->touch);
+            if (free.empty()) continue;
+            delivering_ = l.get();
             switch (phase) {
                 case TouchPhase::Began: l->touchesBegan(free); break;
                 case TouchPhase::Moved: l->touchesMoved(free); break;
                 case TouchPhase::Ended: l->touchesEnded(free); break;
                 case TouchPhase::Cancelled: l->touchesCancelled(free); break;
             }
+            delivering_ = nullptr;
         }
     }
 
@@ -202,6 +233,35 @@ void TouchDispatcher::cancelClaims(int id, Touch* touch) {
                 break;
             }
         }
+    }
+}
+
+bool TouchDispatcher::isCut(const Down& d, const Layer* l) const {
+    return std::find(d.cut.begin(), d.cut.end(), l) != d.cut.end();
+}
+
+void TouchDispatcher::cutOff(Layer* layer) {
+    if (!layer || layer == delivering_ || down_.empty()) return;
+    if (std::find(pendingCuts_.begin(), pendingCuts_.end(), layer) == pendingCuts_.end()) pendingCuts_.push_back(layer);
+}
+
+void TouchDispatcher::forget(const Layer* layer) {
+    pendingCuts_.erase(std::remove(pendingCuts_.begin(), pendingCuts_.end(), layer), pendingCuts_.end());
+}
+
+void TouchDispatcher::deliverCutOffs() {
+    while (!pendingCuts_.empty() && !blocked_) {
+        RefPtr<Layer> layer(pendingCuts_.front());
+        pendingCuts_.erase(pendingCuts_.begin());
+        if (isSetHandler(layer.get()) || !layer->isRunning()) continue;  // on again, or gone from the scene
+        TouchSet ended;
+        for (auto& [id, d] : down_) {
+            (void)id;
+            if (d.swallowed || isCut(d, layer.get())) continue;
+            d.cut.push_back(layer.get());
+            ended.push_back(&d.touch);
+        }
+        if (!ended.empty()) layer->touchesCutOff(ended);
     }
 }
 

@@ -30,6 +30,33 @@ private:
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// Which of several things a finger means when small things take touches in
+// an area grown to a least size: the first offered whose own box holds the
+// point (where pictures overlap, the order the tests have always had); else,
+// among those whose box grown about its centre to `least` holds it, the one
+// whose centre is nearest. A box with no area (scaled to 0) or one that is
+// not a number does not grow.
+class FingerChoice {
+public:
+    FingerChoice(const Vec2& point, const Size& least) : point_(point), least_(least) {}
+    // Offers candidate `index` with its box, in the point's space; one that
+    // does not grow (a hidden thing) takes the point in its own box only.
+    void offer(int index, const Rect& box, bool grows = true);
+    // Something shown that takes no touch now (a disabled button): a point
+    // on its own box is no other thing's grown area.
+    void block(const Rect& box) { blocked_ = blocked_ || box.containsPoint(point_); }
+    // The candidate chosen; -1 when none.
+    int chosen() const { return exact_ >= 0 ? exact_ : blocked_ ? -1 : nearest_; }
+    static Rect grown(const Rect& box, const Size& least);
+
+private:
+    Vec2 point_;
+    Size least_;
+    int exact_ = -1, nearest_ = -1;
+    float nearestDistance_ = 0;
+    bool blocked_ = false;
+};
+
 // The set of touches that changed in one phase, in ascending id order.
 using TouchSet = std::vector<Touch*>;
 
@@ -73,6 +100,21 @@ public:
     bool hasTouchesDown() const;
     // Where touch `id` last was; false when it is not down.
     bool locationOf(int id, Vec2& out) const;
+    // A layer switches its touch off while fingers are down. Unless it does
+    // so in its own delivery (it then cleared its own state there), the
+    // touches it was getting end for it through touchesCutOff when the next
+    // frame's input comes, if it is still off then (an off and on again in
+    // one callback is no cut), and it hears nothing more of them even when
+    // switched on again.
+    void cutOff(Layer* layer);
+    void deliverCutOffs();
+    // A layer going away: nothing pending is delivered to it.
+    void forget(const Layer* layer);
+
+    // The least touch area of a menu item, in window units (none by
+    // default: an item takes touches in its own box only).
+    void setLeastItemSize(const Size& s) { leastItem_ = s; }
+    const Size& leastItemSize() const { return leastItem_; }
 
     // While blocked (a scene switch was asked for), the delivery under way
     // stops at once: no further handler of the current event is called.
@@ -82,7 +124,12 @@ public:
 private:
     struct Single { SingleTouchHandler* h; int priority; bool swallows; unsigned long long order; };
     struct Claim { int touchId; SingleTouchHandler* h; unsigned long long order; bool swallows; };
-    struct Down { Touch touch; bool swallowed = false; };
+    struct Down {
+        Touch touch;
+        bool swallowed = false;
+        std::vector<const Layer*> cut;  // layers this touch ended for when they switched off
+    };
+    bool isCut(const Down& d, const Layer* l) const;
     bool isRegistered(const Single& s) const;
     // Drops the claims on touch `id`, telling each claimer it was cancelled.
     void cancelClaims(int id, Touch* touch);
@@ -94,6 +141,9 @@ private:
     std::map<int, Down> down_;  // touches currently down by id (stable addresses)
     unsigned long long counter_ = 0;
     bool blocked_ = false;
+    const Layer* delivering_ = nullptr;  // the set handler being called
+    std::vector<Layer*> pendingCuts_;
+    Size leastItem_;
 };
 
 }  // namespace eng

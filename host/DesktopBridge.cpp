@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <limits.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,9 +29,15 @@ DesktopBridge::DesktopBridge(bool windowed, std::vector<std::string> boxCommand)
     if (boxCommand_.empty()) boxCommand_ = {thisProgram(), "--message-box"};
 }
 
-// Boxes still open at exit stay until they are clicked; the finished ones
-// are collected so none is left behind as a zombie.
-DesktopBridge::~DesktopBridge() { reap(); }
+// A box still open at exit is closed with the game: none outlives it, nor
+// stays behind as a zombie.
+DesktopBridge::~DesktopBridge() {
+    reap();
+    for (pid_t pid : boxes_) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
 
 void DesktopBridge::reap() {
     boxes_.erase(std::remove_if(boxes_.begin(), boxes_.end(),
@@ -50,6 +57,11 @@ void DesktopBridge::showMessageBox(const std::string& title, const std::string& 
     eng::trace("host", {{"method", "messageBox"}, {"arg", text}, {"title", title}});
     if (!windowed_) return;
     reap();
+    // One at a time: a flood of ad messages would pile up boxes on screen.
+    if (!boxes_.empty()) {
+        eng::log("message box: one is already shown; \"%s\" is dropped", title.c_str());
+        return;
+    }
     std::vector<std::string> args = boxCommand_;
     args.push_back(title);
     args.push_back(text);

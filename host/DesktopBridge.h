@@ -15,7 +15,9 @@ public:
     // windowed: show message boxes on screen as well. Each box is its own
     // process (`boxCommand` with the title and the text added; by default
     // this program with --message-box), so it has a main thread of its own
-    // and the game's frames go on while it waits for a click.
+    // and the game's frames go on while it waits for a click. One box at a
+    // time: calls while one is open are dropped with a log line, and a box
+    // still open when the bridge goes is closed.
     explicit DesktopBridge(bool windowed, std::vector<std::string> boxCommand = {});
     ~DesktopBridge() override;
     void callStaticMethod(const std::string& classPath, const std::string& method, const std::string& signature,

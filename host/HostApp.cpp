@@ -1,6 +1,7 @@
 #include "host/HostApp.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,12 +31,16 @@
 #include "host/DesktopBridge.h"
 #include "host/InputScript.h"
 #include "host/WindowInput.h"
+#include "host/WindowState.h"
 
 #include "services/AndroidJNI.h"
 #include "shell/AppDelegate.h"
 #include "services/GoogleAnalytics.h"
 #ifdef __EMSCRIPTEN__
 #include "web/WebHost.h"
+#endif
+#ifdef BB_WINDOW_ICON
+#include "host/WindowIcon.inc"  // kWindowIconPng, made from the desktop icon at build time
 #endif
 
 namespace host {
@@ -46,6 +51,10 @@ using eng::Director;
 using Kind = InputEvent::Kind;
 
 void complain(const std::string& line) { fprintf(stderr, "brightbeaker: %s\n", line.c_str()); }
+
+// Before main() writes anything: a write beyond a file-size limit is then a
+// failure the run reports, not SIGXFSZ killing it.
+const bool kFileSizeSignalIgnored = (eng::ignoreFileSizeSignal(), true);
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -70,6 +79,42 @@ bool soundDeviceLikely() {
         if (strstr(line, "no soundcards")) none = true;
     fclose(f);
     return !none;
+}
+
+// Docks and task bars match a window to its desktop entry by its class
+// (X11) or app id (Wayland): the entry's own id.
+constexpr const char* kDesktopId = "com.lumidex.brightbeakerplayroom";
+
+// Wayland is reached through a socket in $XDG_RUNTIME_DIR, or a full path in
+// $WAYLAND_DISPLAY; without either, SDL's probe of it only prints the wayland
+// library's complaint ahead of our own line. It is left out then.
+void skipUnreachableWayland() {
+    if (getenv("SDL_VIDEODRIVER")) return;
+    const char* display = getenv("WAYLAND_DISPLAY");
+    if (display && display[0] == '/') return;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name != "wayland") others += (others.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+}
+
+void setWindowIcon(SDL_Window* window) {
+#ifdef BB_WINDOW_ICON
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(kWindowIconPng, sizeof kWindowIconPng), 1);
+    if (!icon) {
+        eng::log("window: no icon (%s)", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+#else
+    (void)window;
+#endif
 }
 
 class Host {
@@ -97,8 +142,12 @@ private:
     void readStdin();
     bool stepWindow();
     void teardown();
+    void toggleFullscreen();
+    void keepWindowState();
     void noteFrameDrawn();
     void endLaunchWrites();
+    // A trace or record line written whole, or the run fails (said once).
+    void writeOut(FILE* f, const std::string& text, const std::string& name, bool& broken);
 
     static Host* current_;
     const Options opt_;  // a copy: in the browser the host outlives main()
@@ -121,8 +170,15 @@ private:
     FILE* traceFile_ = nullptr;
     int traceSink_ = 0;
     FILE* recordFile_ = nullptr;
+    bool traceBroken_ = false, recordBroken_ = false;
 
     SDL_Window* window_ = nullptr;
+    // The window's size and full-screen state come from the last run and
+    // are kept for the next, unless a size was asked for (--size, a
+    // recording's size).
+    bool rememberWindow_ = false;
+    std::string windowStatePath_;
+    int windowedW_ = 0, windowedH_ = 0;  // the size out of full screen
     SDL_Renderer* windowRenderer_ = nullptr;
     std::unique_ptr<eng::SdlRenderer> renderer_;
     eng::DrawList list_;
@@ -172,13 +228,12 @@ int Host::prepare() {
             complain("cannot write trace file '" + opt_.trace + "'");
             return 2;
         }
-        FILE* f = traceFile_;
-        traceSink_ = eng::addTraceSink([f](const eng::TraceEvent& e) {
+        traceSink_ = eng::addTraceSink([this](const eng::TraceEvent& e) {
+            if (traceBroken_) return;
             Director* d = Director::get();
             std::string line = eng::traceEventToJson(e, d->getTotalTime(), d->getFrameCount());
             line += '\n';
-            fputs(line.c_str(), f);
-            fflush(f);  // a run that is killed keeps its trace up to that point
+            writeOut(traceFile_, line, "trace file '" + opt_.trace + "'", traceBroken_);
         });
     }
     if (!opt_.record.empty()) {
@@ -187,9 +242,13 @@ int Host::prepare() {
             complain("cannot write record file '" + opt_.record + "'");
             return 2;
         }
-        fprintf(recordFile_, "# Bright Beaker Playroom input recording%s\nseed %llu\nsize %dx%d\n",
-                demo_ ? " (--demo)" : "", static_cast<unsigned long long>(seed_), frameW_, frameH_);
-        fflush(recordFile_);
+        char head[160];
+        snprintf(head, sizeof head, "# Bright Beaker Playroom input recording%s\nseed %llu\nsize %dx%d\n",
+                 demo_ ? " (--demo)" : "", static_cast<unsigned long long>(seed_), frameW_, frameH_);
+        if (fputs(head, recordFile_) < 0 || fflush(recordFile_) != 0) {
+            complain("cannot write record file '" + opt_.record + "': " + strerror(errno));
+            return 2;
+        }
     }
 
     // When the run ends: the command line, else the recording's end, else
@@ -217,6 +276,9 @@ int Host::prepare() {
 int Host::openWindow() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as fingers, not also as a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+    skipUnreachableWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         complain(std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one");
         return 1;
@@ -228,12 +290,33 @@ int Host::openWindow() {
         complain("no display found (only SDL's invisible '" + driver + "' video driver); --headless runs without one");
         return 1;
     }
-    window_ = SDL_CreateWindow("Bright Beaker Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameW_,
-                               frameH_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The game's frame is the launch size whatever the window's: a window
+    // of another size is the frame stretched, as after a resize.
+    windowedW_ = frameW_;
+    windowedH_ = frameH_;
+    bool fullscreen = opt_.fullscreen;
+#ifndef __EMSCRIPTEN__
+    rememberWindow_ = !opt_.sizeGiven && !script_.hasSize;
+    if (rememberWindow_) {
+        windowStatePath_ = windowStatePath();
+        std::string error;
+        const WindowState kept = loadWindowState(windowStatePath_, error);
+        if (!error.empty()) complain(error + "; the window opens at its usual size");
+        if (kept.width > 0) {
+            windowedW_ = kept.width;
+            windowedH_ = kept.height;
+        }
+        fullscreen = fullscreen || kept.fullscreen;
+    }
+#endif
+    window_ = SDL_CreateWindow("Bright Beaker Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedW_,
+                               windowedH_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                               (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         complain(std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one");
         return 1;
     }
+    setWindowIcon(window_);
     windowRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!windowRenderer_) windowRenderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!windowRenderer_) {
@@ -241,7 +324,7 @@ int Host::openWindow() {
         return 1;
     }
     renderer_ = std::make_unique<eng::SdlRenderer>(windowRenderer_);
-    input_ = std::make_unique<WindowInput>(frameW_, frameH_);
+    input_ = std::make_unique<WindowInput>(frameW_, frameH_, opt_.hostKeys);
 #ifndef __EMSCRIPTEN__
     stdinOpen_ = isatty(STDIN_FILENO) != 0;  // the page's standard input would be a prompt box
 #endif
@@ -267,6 +350,12 @@ void Host::launch() {
         // sound; logs its one line when there is no device.
         if (soundDeviceLikely()) audio = std::make_unique<eng::DeferredAudioDevice>(eng::makeMixerAudioDevice);
         else eng::log("audio: no sound device found; the game runs silent");
+    }
+    if (!opt_.audioOut.empty()) {
+        // The game's clock, as the trace's "t": a sound starts in the file
+        // where the trace says it was asked for.
+        audio = eng::makeMixFileAudioDevice(opt_.audioOut, [] { return Director::get()->getTotalTime(); });
+        if (!audio) failed_ = true;  // said in its line; the run goes on silent
     }
     if (!audio) audio = eng::makeSilentAudioDevice();
     eng::AudioEngine::get()->setDevice(std::move(audio));
@@ -337,11 +426,19 @@ void Host::apply(InputEvent ev) {
         }
         case Kind::End: return;
     }
-    if (recordFile_) {
+    if (recordFile_ && !recordBroken_) {
         ev.frame = frame_;
-        fprintf(recordFile_, "%s\n", formatEvent(ev).c_str());
-        fflush(recordFile_);  // a window closed by force keeps what it had
+        // Flushed at once: a window closed by force keeps what it had.
+        writeOut(recordFile_, formatEvent(ev) + "\n", "record file '" + opt_.record + "'", recordBroken_);
     }
+}
+
+void Host::writeOut(FILE* f, const std::string& text, const std::string& name, bool& broken) {
+    if (fputs(text.c_str(), f) >= 0 && fflush(f) == 0) return;
+    // Set first: the line below is traced too.
+    broken = true;
+    failed_ = true;
+    eng::log("cannot write %s: %s; the run fails", name.c_str(), strerror(errno));
 }
 
 void Host::drawInto(eng::SdlRenderer& r) {
@@ -408,6 +505,27 @@ void Host::pumpWindowEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) input_->translate(ev, pending_);
     if (input_->quitRequested()) quit_ = true;
+    if (input_->takeFullscreenToggle()) toggleFullscreen();
+    else if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+}
+
+void Host::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        eng::log("window: cannot %s full screen (%s)", full ? "leave" : "go", SDL_GetError());
+    // Back to the size it had before, which not every window manager (nor
+    // SDL for a window opened full screen) brings back by itself.
+    else if (full) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+}
+
+void Host::keepWindowState() {
+    if (!window_ || !rememberWindow_) return;
+    WindowState s;
+    s.width = windowedW_;
+    s.height = windowedH_;
+    s.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    std::string error;
+    if (!saveWindowState(windowStatePath_, s, error)) complain(error + "; the next run opens at the usual size");
 }
 
 void Host::readStdin() {
@@ -485,8 +603,11 @@ void Host::teardown() {
         InputEvent e;
         e.kind = Kind::End;
         e.frame = frame_;
-        fprintf(recordFile_, "%s\n", formatEvent(e).c_str());
-        fclose(recordFile_);
+        if (!recordBroken_) writeOut(recordFile_, formatEvent(e) + "\n", "record file '" + opt_.record + "'", recordBroken_);
+        if (fclose(recordFile_) != 0 && !recordBroken_) {
+            eng::log("cannot write record file '%s': %s; the run fails", opt_.record.c_str(), strerror(errno));
+            failed_ = true;
+        }
         recordFile_ = nullptr;
     }
     for (const Shot& s : shots_) {
@@ -495,18 +616,28 @@ void Host::teardown() {
                  formatFrameTime(s.frame).c_str(), formatFrameTime(frame_).c_str());
         failed_ = true;
     }
-    // Teardown is not part of the run: nothing after this is traced.
+    // Teardown is not part of the run: nothing after this is traced, or
+    // mixed (the mix file is complete once its device is gone).
+    if (!opt_.audioOut.empty()) {
+        if (!eng::AudioEngine::get()->device()->finish()) failed_ = true;
+        eng::AudioEngine::get()->setDevice(eng::makeSilentAudioDevice());
+    }
     if (traceFile_) {
         eng::removeTraceSink(traceSink_);
         fclose(traceFile_);
         traceFile_ = nullptr;
     }
+#ifndef __EMSCRIPTEN__
+    // A short run ends before its page hits have left: a second for them.
+    eng::HttpClient::get()->finishInFlight(1.0);
+#endif
     eng::HttpClient::get()->shutdown();
     Director::get()->reset();
     eng::AutoreleasePool::drain();
     eng::AudioEngine::get()->setDevice(eng::makeSilentAudioDevice());
     renderer_.reset();
     eng::TextureCache::get()->clear();
+    keepWindowState();
     if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);
     if (window_) SDL_DestroyWindow(window_);
     windowRenderer_ = nullptr;

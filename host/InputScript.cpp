@@ -1,9 +1,14 @@
 #include "host/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "host/Options.h"
@@ -162,7 +167,9 @@ std::string parseEventBody(const std::string& body, InputEvent& ev) {
 
 bool parseInputScript(const std::string& text, const std::string& name, InputScript& out, std::string& error) {
     out = InputScript();
-    std::istringstream in(text);
+    // A byte-order mark, as some editors write at the start of a UTF-8 file.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& what) {
@@ -222,14 +229,49 @@ bool parseInputScript(const std::string& text, const std::string& name, InputScr
 }
 
 bool loadInputScript(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    out = InputScript();
+    // Without blocking, and checked once open: a FIFO nobody writes to or an
+    // endless device is refused, not waited on or read until memory runs out.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         error = "cannot read replay file '" + path + "'";
         return false;
     }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return parseInputScript(ss.str(), path, out, error);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = "replay file '" + path + "' is not a regular file";
+        return false;
+    }
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read replay file '" + path + "': " + strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > kMaxRecordingBytes) {
+            close(fd);
+            error = "replay file '" + path + "' is larger than " + std::to_string(kMaxRecordingBytes >> 20) +
+                    " MB, more than any recording";
+            return false;
+        }
+    }
+    close(fd);
+    if (!parseInputScript(text, path, out, error)) return false;
+    for (const InputEvent& e : out.events) {
+        if (e.frame <= kMaxRecordingFrame) continue;
+        error = path + ": an event at " + formatFrameTime(e.frame) + " s is beyond a day of run time (" +
+                std::to_string(kMaxRecordingFrame / 60) + " s), more than any recording";
+        out = InputScript();
+        return false;
+    }
+    return true;
 }
 
 std::string formatEvent(const InputEvent& ev) {

@@ -17,6 +17,10 @@ constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kMaxRunSeconds = 1e9;
 constexpr long long kMaxFrame = 60000000000LL;  // kMaxRunSeconds / kFrameSeconds
 extern const std::string kMaxRunSecondsText;
+// A recording file, to be replayed, is a regular file of at most this size
+// whose events lie within a day of run time.
+constexpr size_t kMaxRecordingBytes = 64u << 20;
+constexpr long long kMaxRecordingFrame = 86400LL * 60;
 // A run time as the command line and the recordings take it: a number of
 // seconds 0..kMaxRunSeconds, the whole text.
 bool parseRunSeconds(const std::string& text, double& seconds);
@@ -57,6 +61,8 @@ struct InputScript {
 std::string parseEventBody(const std::string& body, InputEvent& ev);
 // A whole file's text; errors read "NAME:LINE: what".
 bool parseInputScript(const std::string& text, const std::string& name, InputScript& out, std::string& error);
+// A recording file: only a regular file, within kMaxRecordingBytes and
+// kMaxRecordingFrame.
 bool loadInputScript(const std::string& path, InputScript& out, std::string& error);
 
 // "at 2.5 down 1 530 499"

@@ -23,9 +23,12 @@ struct Options {
     bool seedGiven = false;
     uint64_t seed = 0;
     std::string record, replay, trace, assets, settings;
+    std::string audioOut;  // headless: the mix, as a WAV file
     bool endpointGiven = false;
     std::string endpoint;
     bool demo = false;
+    bool fullscreen = false;  // start full screen (F11 toggles)
+    bool hostKeys = false;    // F1..F4 send the host messages (a developer's keys)
     bool help = false;
     bool version = false;
     // When main() began; the first drawn frame is reported against it.
@@ -45,5 +48,7 @@ bool parseDouble(const std::string& s, double& out);
 bool parseFloat(const std::string& s, float& out);
 bool parseInt(const std::string& s, long long& out);
 bool parseUnsigned(const std::string& s, uint64_t& out);
+// "WxH", each 1..16384.
+bool parseSize(const std::string& s, int& w, int& h);
 
 }  // namespace host

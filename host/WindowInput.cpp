@@ -42,7 +42,14 @@ void WindowInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
             if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_BACKSPACE || sc == SDL_SCANCODE_AC_BACK) {
                 e.kind = Kind::Back;
                 out.push_back(e);
-            } else if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F4) {
+#ifndef __EMSCRIPTEN__
+                // In the page these are the browser's own keys.
+            } else if (sc == SDL_SCANCODE_F11) {
+                toggleFullscreen_ = true;
+            } else if (ev.key.keysym.sym == SDLK_q && (ev.key.keysym.mod & KMOD_CTRL)) {
+                quit_ = true;  // the key marked Q in the keyboard's own layout
+#endif
+            } else if (hostKeys_ && sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F4) {
                 static const char* const methods[] = {"ScaleMyView", "ScaleMyView", "isAdColonyAdAvailable",
                                                       "AdColonyVideoShown"};
                 static const char* const args[] = {"89", "99", "", ""};

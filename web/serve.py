@@ -4,7 +4,9 @@
 Each file goes out brotli- or gzip-compressed when the folder holds that
 form (FILE.br, FILE.gz; web/pack.py writes them) and the browser takes it.
 Names with a content hash (packages/) may be kept for good; the rest is
-checked again at every load (ETag), so a new build is seen at once.
+checked again at every load (ETag), so a new build is seen at once. Two
+headers a meta tag cannot give go with every answer: the page may not be
+framed by another site, and no file is taken for another type.
 """
 import argparse
 import functools
@@ -19,6 +21,11 @@ TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm":
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        self.send_header("Content-Security-Policy", "frame-ancestors 'none'")
+        self.send_header("X-Content-Type-Options", "nosniff")
+        super().end_headers()
+
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):

@@ -518,7 +518,7 @@ void Experiment1::stretchWater(float fx, float fy) {
 
 // Step 11: an upward drag on the hand advances the pull now and then.
 void Experiment1::pull(const Vec2& p) {
-    if (!balloonHand->isVisible() || balloonHand->getOpacity() != 255 || !balloonHand->boundingBox().containsPoint(p))
+    if (!balloonHand->isVisible() || balloonHand->getOpacity() != 255 || !inReach(balloonHand, p))
         return;
     handHint->stopAllActions();
     park(handHint, Vec2(24564, 65454));

@@ -305,7 +305,7 @@ void Experiment11::tapPaper() {
 // second test passes in the same touch: two taps and the paper sound.
 void Experiment11::cuttingTouched() {
     Sprite* copy = tableCopy(kScissors);
-    if (copy->boundingBox().containsPoint(touchPoint)) {
+    if (inReach(copy, touchPoint)) {
         panel->HidePanel();
         tap();
         holding = true;
@@ -316,7 +316,7 @@ void Experiment11::cuttingTouched() {
         subStep = 1;
         parkIndicator(designPoint(689.69f, 672.43f));
     }
-    if (!scissors0->boundingBox().containsPoint(touchPoint)) return;
+    if (!inReach(scissors0, touchPoint)) return;
     panel->HidePanel();
     tap();
     AudioEngine::get()->playEffect("paper joint.mp3");
@@ -585,6 +585,9 @@ void Experiment11::pinned() {
     holding = false;
     park(tableCopy(kPin), kParked);
     wheelPart[3]->setPosition(at(kWheelAt));
+    // The finished wheel stands in front of the panel, whose fan tray slides
+    // out where the wheel's blades reach.
+    for (int i = 1; i <= 3; ++i) reorderChild(wheelPart[i], 15);
     setActivityNo();
     burstAt(wheelPart[1]->getPosition());
     panel->slot(kFan)->setVisible(true);

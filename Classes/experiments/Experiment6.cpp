@@ -189,6 +189,7 @@ bool Experiment6::init() {
     cutter->setPosition(designPoint(761.677002f, 384.891693f));
     windowStretch(cutter);
     Menu* cutterGroup = Menu::createWithItems({cutter});
+    cutterGroup->setCancelActivates(true);  // the cut is a step, not a button
     cutterGroup->setPosition(0, 0);
     board->addChild(cutterGroup);
 

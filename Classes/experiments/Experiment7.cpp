@@ -318,7 +318,7 @@ void Experiment7::touchesEnded(const TouchSet& touches) {
 
 bool Experiment7::tapped() {
     if (heldTool) return false;
-    const bool onMarker = hintMarker->boundingBox().containsPoint(touchPoint);
+    const bool onMarker = inReach(hintMarker, touchPoint);
     auto tap = [this] {
         touchTaken = 1;
         panel->HidePanel();
@@ -355,7 +355,7 @@ bool Experiment7::tapped() {
         return true;
     }
     // Stage 23: the lid on the table; the close-up slides in.
-    if (stepCounter == 23 && tableCopy(kLid)->boundingBox().containsPoint(touchPoint)) {
+    if (stepCounter == 23 && inReach(tableCopy(kLid), touchPoint)) {
         touchTaken = 1;
         AudioEngine::get()->playEffect(kTap);
         stepCounter = 24;
@@ -475,9 +475,6 @@ void Experiment7::stageEnded() {
         case 26:  // the lid has its hole; the straw comes
             touchTaken = 0;
             pauseFor(6.0f, 8.0f);
-            break;
-        case 28:  // mostly cut off with touch inside the drop: the drop's times stand
-            pauseFor(5.0f, 7.0f);
             break;
         case 30:  // the lid is on, and again after the tap on the tape
             touchTaken = 0;
@@ -666,9 +663,11 @@ void Experiment7::holeInTheLid() {
     stepCounter = 26;
 }
 
-// Stage 27 to 28: the straw goes into the hole; the close-up leaves.
+// Stage 27 to 28: the straw goes into the hole; the close-up leaves. Touch
+// goes off inside this move, so its end never comes: nothing is left taken
+// for a later stray tap's end to finish.
 void Experiment7::strawInTheLid() {
-    touchTaken = 1;
+    touchTaken = 0;
     runAction(after(0.1f, SoundAction::create("Exp_7_straw drag.mp3", 0.5f)));
     holeBack->setVisible(false);
     straw->setPosition(designPoint(570, 492));

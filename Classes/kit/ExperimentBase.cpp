@@ -1,5 +1,7 @@
 #include "kit/ExperimentBase.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Action.h"
@@ -122,13 +124,19 @@ void ExperimentBase::parkIndicator(const Vec2& windowPoint) {
 
 int ExperimentBase::panelToolAt(const Vec2& touch, float liftDesign, int first, int last) const {
     if (!panel) return 0;
-    const Vec2 world = convertToWorldSpace(lifted(touch, liftDesign));
+    const Vec2 point = lifted(touch, liftDesign);
+    // In this layer's space, where the finger's reach is in window units.
+    FingerChoice choice(point, fingerReach());
     for (int n = first; n <= last; ++n) {
         Sprite* tool = panel->tool(n);
         if (!tool || !isPickable(tool)) continue;
-        if (tool->boundingBox().containsPoint(panel->slot(n)->convertToNodeSpace(world))) return n;
+        const Rect box = tool->boundingBox();
+        Node* slot = panel->slot(n);
+        const Vec2 a = convertToNodeSpace(slot->convertToWorldSpace(box.origin));
+        const Vec2 b = convertToNodeSpace(slot->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY())));
+        choice.offer(n, Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)));
     }
-    return 0;
+    return std::max(choice.chosen(), 0);
 }
 
 void ExperimentBase::pickPanelTool(int n, const std::string& pickSound) {

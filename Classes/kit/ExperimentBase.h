@@ -175,6 +175,12 @@ public:
     static eng::Vec2 lifted(const eng::Vec2& p, float designUnits);
     // Forever: scale-to 0.15 s to 0.9 x window stretch, 0.15 s back.
     static void tablePulse(eng::Node* sprite);
+    // Whether a touch at p (in node's parent's space) takes `node`: its box,
+    // grown about its centre to the finger's reach while it is visible.
+    static bool inReach(const eng::Node* node, const eng::Vec2& p) {
+        const eng::Rect box = node->boundingBox();
+        return (node->isVisible() ? eng::FingerChoice::grown(box, fingerReach()) : box).containsPoint(p);
+    }
     // Square with its lower-left corner at the touch, side in design units.
     static eng::Rect fingerSquare(const eng::Vec2& touch, float designSide = 30);
     static void park(eng::Node* node, const eng::Vec2& windowPoint) { node->setPosition(windowPoint); }
@@ -261,6 +267,11 @@ public:
     // The node whose space touches are read in (the layer unless the
     // experiment says otherwise).
     virtual const eng::Node* touchSpace() const { return this; }
+    // A touch the system cancels, or one still down when a timer switches
+    // touch off, ends the gesture as the finger's lift does: what is held
+    // goes back, or the step's touch-end work runs.
+    void touchesCancelled(const eng::TouchSet& touches) override { touchesEnded(touches); }
+    void touchesCutOff(const eng::TouchSet& touches) override { touchesEnded(touches); }
     // Stops every effect, fades (1 s) to the level screen; no progress kept.
     void keyBackClicked() override;
     // New ParticleSetup at z 500 with a local burst at `point` after `delay`.
@@ -309,6 +320,7 @@ public:
 private:
     // The common parts of the rows' loop.
     bool stepMatches(int rowStep) const { return rowStep == kAnyStep || rowStep == stepCounter; }
+
     void commonPick(eng::Node* touched, int held, const char* sound, bool hides);
     bool dropped(Drop drop, eng::Node* held, const eng::Vec2& target, float side, float targetSide = 0,
                  const eng::Node* box = nullptr) const;
@@ -342,16 +354,22 @@ eng::Vec2 Where<E>::at(const E& e) const {
 template <class E>
 bool ExperimentBase::pickByRows(E& e, const std::vector<PickRow<E>>& rows) {
     if (heldTool != 0) return false;
+    eng::FingerChoice choice(touchPoint, fingerReach());
+    std::vector<std::pair<const PickRow<E>*, eng::Node*>> offered;
     for (const PickRow<E>& r : rows) {
         if (!stepMatches(r.step)) continue;
         eng::Node* touched = r.touched.of(e);
-        if (!touched || !touched->boundingBox().containsPoint(touchPoint)) continue;
+        if (!touched) continue;
+        if (!inReach(touched, touchPoint)) continue;
         if (r.when && !(e.*r.when)(touched)) continue;
-        commonPick(touched, r.held, r.sound, r.hidesSettings);
-        if (r.pick) (e.*r.pick)();
-        return true;
+        choice.offer(static_cast<int>(offered.size()), touched->boundingBox(), touched->isVisible());
+        offered.emplace_back(&r, touched);
     }
-    return false;
+    if (choice.chosen() < 0) return false;
+    const auto [r, touched] = offered[static_cast<size_t>(choice.chosen())];
+    commonPick(touched, r->held, r->sound, r->hidesSettings);
+    if (r->pick) (e.*(r->pick))();
+    return true;
 }
 
 template <class E>

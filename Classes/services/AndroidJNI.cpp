@@ -8,12 +8,20 @@
 #include "services/HostBridge.h"
 #include "services/demoClass.h"
 
+namespace {
+// A squeeze fits the view into the screen: a y scale from 0 (the text -1) to
+// 1. Beyond that a screen shows nothing of it, and the int range's ends
+// would stretch pictures to billions of pixels.
+constexpr int kLeastSqueeze = -1, kMostSqueeze = 99;
+}  // namespace
+
 void AndroidJNI::ScaleMyView(const std::string& text) {
     const int n = parseHostInteger(text.c_str());
-    // In float so the largest int cannot overflow on the + 1.
-    ScalePixels = static_cast<float>(n) + 1.0f;
-    IsScaleWithAnimation = true;
     eng::log("%d View Scale", n);
+    const int bounded = n < kLeastSqueeze ? kLeastSqueeze : n > kMostSqueeze ? kMostSqueeze : n;
+    if (bounded != n) eng::log("ScaleMyView: %d is beyond what a screen can show; %d used", n, bounded);
+    ScalePixels = static_cast<float>(bounded) + 1.0f;
+    IsScaleWithAnimation = true;
 }
 
 void AndroidJNI::isAdColonyAdAvailable() {

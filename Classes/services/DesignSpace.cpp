@@ -32,6 +32,10 @@ Sprite* standInOf(Node* parent, Sprite*& kept) {
 }
 
 float designX(float d) { return d * winW() / 1024.0f; }
+
+Size fingerReach() { return Size(designX(kFingerReach), designY(kFingerReach)); }
+
+void installFingerReach() { Director::get()->getTouchDispatcher()->setLeastItemSize(fingerReach()); }
 float designY(float d) { return d * winH() / 768.0f; }
 
 void scaleMyViewInit(Layer* layer, bool hidePopup, bool backKey) {

@@ -21,6 +21,14 @@ float designY(float d);
 float winW();
 float winH();
 
+// The least touch area of anything a child picks or presses, design units
+// (a small finger on a tablet: about 16 mm on a 10-inch screen).
+constexpr float kFingerReach = 80;
+// That area in window units.
+eng::Size fingerReach();
+// From now on every menu item takes touches in at least that area.
+void installFingerReach();
+
 // The shared bodies of every screen's ScaleMyView_Init / ScaleMyView.
 // hidePopup: tell the host its home popup must not show; backKey: switch the
 // layer's Back-key handling on.

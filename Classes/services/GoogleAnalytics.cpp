@@ -78,10 +78,28 @@ void GoogleAnalytics::onHttpRequestCompleted(Ref*, HttpResponse* response) {
         log("error buffer: %s", response->getErrorBuffer().c_str());
         return;
     }
-    const std::vector<char>& body = response->getResponseData();
-    std::cout << "Http Test, dump data: ";
-    std::cout.write(body.data(), static_cast<std::streamsize>(body.size()));
-    std::cout << '\n';
+    std::cout << "Http Test, dump data: " << bodyExcerpt(response->getResponseData()) << '\n';
+}
+
+std::string GoogleAnalytics::bodyExcerpt(const std::vector<char>& body) {
+    // A server's answer reaches the user's terminal: no escape sequence of
+    // its own may, and a few bytes tell all a hit's answer has to tell.
+    constexpr size_t kShown = 120;
+    std::string out;
+    for (size_t i = 0; i < body.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(body[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    if (body.size() > kShown) out += "... (" + std::to_string(body.size()) + " bytes)";
+    return out;
 }
 
 void GoogleAnalytics::send(Node* parent, const std::string& screenName) {

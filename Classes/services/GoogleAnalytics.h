@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Http.h"
 #include "engine/Layer.h"
@@ -24,6 +25,9 @@ public:
     // Overrides the build's endpoint for this run (host --analytics-endpoint).
     static void setEndpoint(const std::string& url);
     static const std::string& endpoint();
+    // What standard output shows of an answer: its first bytes, escaped
+    // (printable ASCII as it is, the rest as \xNN), and its size when cut.
+    static std::string bodyExcerpt(const std::vector<char>& body);
     // The full hit URL for a window of w x h.
     static std::string hitUrl(const std::string& endpoint, const std::string& screenName, int w, int h);
 };

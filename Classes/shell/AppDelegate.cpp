@@ -116,6 +116,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     installSceneSwitchRule();
+    installFingerReach();
     director->runWithScene(SplashScreen::scene());
     return true;
 }

@@ -128,7 +128,8 @@ bool MainScreen::init() {
     windowStretch(warningTitle_);
     warningTitle_->setPosition(designPoint(509.89233f, 559.58453f));
     warningTitle_->setHorizontalAlignment(TextAlign::Left);
-    warningTitle_->setColor(Color3B(255, 0, 0));
+    // a darker red: full red on the white badge reads at 4.0:1, under the 4.5:1 small letters need
+    warningTitle_->setColor(Color3B(204, 0, 0));
     warningLayer_->addChild(warningTitle_);
 
     const Size popup = warningPopup_->getContentSize();

@@ -41,6 +41,8 @@ public:
     eng::MenuItem* titleButton() const { return titleButton_; }
     eng::Layer* warningLayer() const { return warningLayer_; }
     eng::MenuItem* warningBlocker() const { return warningBlocker_; }
+    eng::Label* warningTitle() const { return warningTitle_; }
+    eng::Label* warningText() const { return warningText_; }
 
 private:
     void recordTouch(const eng::TouchSet& touches);

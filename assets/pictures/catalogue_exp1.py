@@ -37,6 +37,27 @@ def upright_bottle(part, balloon=False):
     return I.bottle(BOTTLE_W, BOTTLE_H, cut=CUT, part=part, balloon=balloon, cap="#2fae4e")
 
 
+# The table's back edge is design y 338. The whole bottle at (512, 549)
+# ended at y 370; the closed half, its balloon at y 518.
+BOTTLE_SCALE = (370 - 8) / BOTTLE_H
+BOTTLE_EXTRA_PX = 34
+BALLOON_BOTTLE_DROP = 184
+
+
+def longer_bottle_bottom():
+    """The lower half, BOTTLE_EXTRA_PX longer at its foot: a taller bottle
+    cut the same distance under its neck, centred as the plain one is."""
+    extra = BOTTLE_EXTRA_PX / BOTTLE_SCALE
+    longer = I.bottle(BOTTLE_W, BOTTLE_H + extra, cut=CUT + extra, part="bottom", cap="#2fae4e", foot=extra)
+    return Icon(BOTTLE_W, BOTTLE_H + 2 * extra, g(longer.body, "translate(0 %g)" % extra))
+
+
+def lowered(svg, drop):
+    """A picture's drawing DROP pixels lower under the same centre: the
+    picture grows by twice DROP, the drawing fills its lower part."""
+    return g(svg, "translate(0 %g)" % (2 * drop))
+
+
 def bowl_shape():
     return "M10 40 Q18 232 200 232 Q382 232 390 40"
 
@@ -173,10 +194,17 @@ def add_exp1(add, add_obj, add_ws, tray_icon, fit):
 
     add("Exp1_plasticbottle-up.png", 130, 370, "upper part of the clear plastic bottle after cutting (bottom part empty)",
         lambda: fit(upright_bottle("top"), 130, 370))
-    add("Exp1_plasticbottle-bottom.png", 130, 370, "cut-off bottom part of the plastic bottle (upper part empty)",
-        lambda: fit(upright_bottle("bottom"), 130, 370))
-    add("Exp1_plasticbottle-top-with-balloon.png", 130, 370, "upper part of the bottle with the red balloon skin stretched over its cut end",
-        lambda: fit(upright_bottle("top", balloon=True), 130, 370))
+    # the halves stand at y 549, where a bottle of this height ends 32 above
+    # the table: the lower half is drawn longer, down to the table, with the
+    # cut and the neck where they were
+    add("Exp1_plasticbottle-bottom.png", 130, 370 + 2 * BOTTLE_EXTRA_PX,
+        "cut-off bottom part of the plastic bottle (upper part empty), its foot on the table",
+        lambda: fit(longer_bottle_bottom(), 130, 370 + 2 * BOTTLE_EXTRA_PX))
+    # set aside at (312, 549), the closed half stands on its balloon on the
+    # table, below the window
+    add("Exp1_plasticbottle-top-with-balloon.png", 130, 370 + 2 * BALLOON_BOTTLE_DROP,
+        "upper part of the bottle with the red balloon skin stretched over its cut end, standing on it",
+        lambda: lowered(fit(upright_bottle("top", balloon=True), 130, 370), BALLOON_BOTTLE_DROP))
 
     # balloon 128 x 192 drawn from y 4: y 40 in the picture is design y 588
     cut_icon_y = (40 - 4) / 1.6

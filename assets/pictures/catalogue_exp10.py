@@ -6,7 +6,7 @@ tested, and the lighter's flame reaches the pasta's tip."""
 import math
 
 import icons as I
-from svgkit import circ, ell, g, path, place, rect, shine, stroke_path, tint
+from svgkit import circ, ell, g, path, place, rect, shade, shine, stroke_path, tint
 
 
 def spoon_in_hand():
@@ -49,6 +49,35 @@ def lighter_flame(k, frames=8):
     return path(body(1.0, w), "#ff8a1f", "#e0462f", 2) + path(body(0.75, w * 0.5), "#ffe14d", "none", 0)
 
 
+# The lighter waits at (670, 642), its nozzle by the pasta's tip, at the
+# height of the wall shelf. Drawn lying there it lay across the shelf in
+# front of the bottles; drawn as a long-necked lighter it stands on the
+# table: its handle rests on the table's back edge (y 338) and its neck
+# rises to the nozzle, which stays at design (597, 644). The picture grows
+# down (and up, keeping its centre) to the table.
+STANDING_W, STANDING_H = 150, 2 * (642 - 336)
+STANDING_NOZZLE = (2.0, STANDING_H / 2.0 - 2)
+
+
+def standing_lighter(on=False):
+    nx, ny = STANDING_NOZZLE
+    red, metal, edge = "#ff3b4e", I.METAL, "#6d7680"
+    foot = STANDING_H - 4
+    # the neck: a metal rod from the nozzle down to the handle's top
+    neck = "M%g %g L%g %g L%g %g L%g %g Z" % (nx, ny - 4, 92, foot - 120, 84, foot - 112, nx, ny + 4)
+    s = path(neck, metal, edge, 2)
+    s += stroke_path("M%g %g L%g %g" % (nx + 6, ny - 1, 86, foot - 118), "#ffffff", 1.5, op=0.6)
+    # the handle, standing on its foot, and its trigger
+    s += path("M78 %g L104 %g L128 %g Q132 %g 124 %g L92 %g Q84 %g 84 %g Z" % (
+        foot - 126, foot - 130, foot - 14, foot, foot, foot, foot, foot - 14), red, shade(red, 0.7), 3)
+    s += path("M84 %g L70 %g L%g %g L90 %g Z" % (foot - 100, foot - (90 if on else 80), 70, foot - (72 if on else 62), foot - 70),
+              "#3d4650", "none", 0)
+    s += shine(106, foot - 80, 4, 30, 0.45, rot=-12)
+    if on:
+        s += circ(nx + 6, ny, 6, "#ffcf3a", "none", 0, op=0.8)
+    return s
+
+
 # The bottle stands left of its picture's centre so that, tipped over at
 # design (705, 505), its mouth comes over the jar's opening (design x 631).
 def bottle10(k):
@@ -66,8 +95,13 @@ def add_exp10(add, add_obj, add_ws, tray_icon, fit):
     # The yeast stands tall, its open top where the spoon scoops (design y 300).
     table[1] = ("tall open packet of dry yeast", lambda: I.yeast_packet(90, 200), 90, 200)
     for i, (what, make, w, h) in enumerate(table, 1):
+        if i == 6:
+            add("Exp10_table_Obj_6.png", STANDING_W, STANDING_H,
+                "table copy: long-necked gas lighter standing on the table, its nozzle up by the pasta", standing_lighter)
+            continue
         add_obj("Exp10_table_Obj_%d.png" % i, w, h, "table copy: %s" % what, make, pad=2)
-    add_obj("Exp10_Lighter-on.png", 150, 50, "gas lighter with its trigger pressed", lambda: I.lighter(on=True), pad=2)
+    add("Exp10_Lighter-on.png", STANDING_W, STANDING_H, "long-necked gas lighter standing on the table, its trigger pressed",
+        lambda: standing_lighter(on=True))
     for k in range(1, 9):
         add("Exp10_Lighter_Fire_Animation_%d.png" % k, 260, 100, "flame shooting from the lighter's nozzle, frame %d of 8" % k,
             lambda k=k: lighter_flame(k))

@@ -3,7 +3,7 @@ folds follow the scissors' snips and the child's taps; the wheel's hub sits
 where the pin goes, on the top of the stick."""
 
 import icons as I
-from svgkit import circ, ell, line, path, place, poly, rect, shade, shine, tint
+from svgkit import circ, ell, g, line, path, poly, rect, shade, shine, tint
 
 
 SHEET = 390
@@ -73,14 +73,22 @@ def stick():
             line(78, 96, 78, 324, shade(wood, 0.85), 2))
 
 
+def folded_wheel(phase=0):
+    """The wheel the child made: the cut sheet with its four tips folded to
+    the centre, the same yellow paper, 150 across with its centre on the
+    hub (80, 86), turned by `phase` degrees."""
+    k = 150.0 / SHEET
+    return g(sheet(corner_cuts=4, folds=4), "translate(80 86) rotate(%g) scale(%g) translate(%g %g)" % (
+        phase, k, -SHEET / 2.0, -SHEET / 2.0))
+
+
 def paper_wheel(phase):
-    w, h = 160, 340  # stick from the bottom up to the wheel centre at (80, 86)
-    return (stick() + place(I.pinwheel(150, phase), 5, 11, 150, 150) +
-            circ(80, 86, 6, "#ff3b6e", "#a3202d", 2))
+    # stick from the bottom up to the wheel centre at (80, 86)
+    return stick() + folded_wheel(phase) + circ(80, 86, 6, "#ff3b6e", "#a3202d", 2)
 
 
 def add_exp11(add, add_obj, add_ws, tray_icon, fit):
-    panel = [("wooden candy stick", I.candy_stick, 20, 110), ("glue", I.glue, 44, 80), ("scissors", I.scissors, 90, 60),
+    panel = [("wooden stick", I.candy_stick, 20, 110), ("glue", I.glue, 44, 80), ("scissors", I.scissors, 90, 60),
              ("sheet of paper", lambda: I.paper(80, 100, "#ffe066", lines=False), 70, 90), ("push pin", I.push_pin, 40, 64),
              ("table fan", I.table_fan, 90, 100)]
     for i, (what, make, w, h) in enumerate(panel, 1):
@@ -106,9 +114,9 @@ def add_exp11(add, add_obj, add_ws, tray_icon, fit):
     add("Phase11_glue.png", 80, 140, "glue bottle held upside down", lambda: fit(I.glue(), 80, 140, 3, rot=180))
     add("Phase11_glue-drop.png", 40, 40, "a blob of white glue", lambda: ell(20, 22, 16, 12, "#ffffff", "#b0b6bd", 2) + shine(15, 18, 5, 3, 0.9))
     add("Phase11_paper_fan_1.png", 160, 340, "wooden stick for the paper wheel", stick)
-    add("Phase11_paper_fan_2.png", 160, 340, "the folded paper wheel at the top of the stick", lambda: place(I.pinwheel(150, 0), 5, 11, 150, 150))
+    add("Phase11_paper_fan_2.png", 160, 340, "the folded yellow paper wheel at the top of the stick", folded_wheel)
     add("Phase11_paper_fan_3.png", 160, 340, "the pin holding the wheel on the stick", lambda: circ(80, 86, 7, "#ff3b6e", "#a3202d", 2))
     for k in range(1, 4):
-        add("Phase11_step %d.png" % k, 160, 340, "paper wheel on its stick spinning, frame %d of 3" % k, lambda k=k: paper_wheel(k * 30))
+        add("Phase11_step %d.png" % k, 160, 340, "yellow paper wheel on its stick spinning, frame %d of 3" % k, lambda k=k: paper_wheel(k * 30))
 
 

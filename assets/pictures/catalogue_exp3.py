@@ -49,10 +49,13 @@ BOWL_W, BOWL_H = 300, 240
 RIM_Y, SOAP_Y = 30, 56
 
 # Face, 260 x 640 at (927, 600.5): the head low in the frame, lips at
-# picture (92, 562), where the bottle's open neck ends at the blow.
+# picture (92, 562), where the bottle's open neck ends at the blow. The
+# frame reaches past the screen's right edge (picture x 227): the head is
+# drawn HEAD_SCALE of its size about the lips, so it ends before it.
 FACE_W, FACE_H = 260, 640
 LIPS = (92, 562)
 HEAD = (188, 505, 86)
+HEAD_SCALE = 0.7
 
 # Bubble chain, 500 x 400 at (650, 267): starts at the fabric end (picture
 # (428, 20)), bends away from the bottle to the left and hangs down.
@@ -61,11 +64,19 @@ CHAIN_PATH = ((428, 20), (250, -10), (150, 140), (60, 372))
 CHAIN_BUBBLES = 58
 
 
-def bottle_half(part):
-    icon = I.bottle(BOTTLE_W, BOTTLE_H, cut=CUT, part=part, cap=None)
+# Standing at (464, 570.6) the whole bottle ended at y 425, 87 above the
+# table's back edge (y 338): the bottom half is drawn that much longer, in a
+# frame as much taller at each end, so the cut stays on the frame's centre.
+FOOT_EXTRA = 87
+
+
+def bottle_half(part, extra=0):
+    """The half PART; EXTRA design units more bottle below the cut, for a
+    frame 2 * EXTRA taller."""
     s = 1.5
+    icon = I.bottle(BOTTLE_W, BOTTLE_H + extra / s, cut=CUT + extra / s, part=part, cap=None, foot=extra / s)
     x = FRAME_W / 2 - BOTTLE_W * s / 2
-    y = FRAME_H / 2 - (BOTTLE_H - CUT) * s
+    y = (FRAME_H + 2 * extra) / 2 - (BOTTLE_H - CUT) * s
     return g(icon.body, "translate(%g %g) scale(%g)" % (x, y, s))
 
 
@@ -131,8 +142,7 @@ def face(k):
     """A child's head low in the frame looking up to the left; 2 puffs the
     cheeks, 3 blows through pursed lips."""
     hx, hy, r = HEAD
-    s = rect(hx - 60, FACE_H - 40, 150, 60, "#3fa7ff", rx=24, sw=3)   # shoulders
-    s += circ(hx, hy, r, SKIN, shade(SKIN, 0.7), 4)
+    s = circ(hx, hy, r, SKIN, shade(SKIN, 0.7), 4)
     s += path("M%g %g Q%g %g %g %g Q%g %g %g %g Q%g %g %g %g Z" % (
         hx - 70, hy - 50, hx - 10, hy - 120, hx + 80, hy - 40, hx + 90, hy + 40, hx + 60, hy - 30,
         hx - 20, hy - 70, hx - 70, hy - 50), "#6b3f1f", sw=3)
@@ -147,7 +157,10 @@ def face(k):
     else:
         s += ell(lx + 6, ly - 4, 10, 8, "#c0392b", "none", 0)
         s += ell(lx + 4, ly - 5, 4, 3, "#7a1f14", "none", 0)
-    return s
+    head = g(s, "translate(%g %g) scale(%g) translate(%g %g)" % (lx, ly, HEAD_SCALE, -lx, -ly))
+    sx = lx + (hx - lx) * HEAD_SCALE
+    shoulders = rect(sx - 52, FACE_H - 48, 112, 60, "#3fa7ff", rx=24, sw=3)
+    return shoulders + head
 
 
 def chain_point(t):
@@ -178,8 +191,9 @@ def add_exp3(add, add_obj, add_ws, tray_icon, fit):
     add("Phase3_Used_bottle-top.png", FRAME_W, FRAME_H,
         "neck half of the plastic bottle, open at the neck, cut end across the picture centre",
         lambda: bottle_half("top"))
-    add("Phase3_Used_bottle-bottom.png", FRAME_W, FRAME_H, "bottom half of the cut plastic bottle, below the picture centre",
-        lambda: bottle_half("bottom"))
+    add("Phase3_Used_bottle-bottom.png", FRAME_W, FRAME_H + 2 * FOOT_EXTRA,
+        "bottom half of the cut plastic bottle, below the picture centre, its foot on the table",
+        lambda: bottle_half("bottom", FOOT_EXTRA))
     add("Phase3_Used_towel-on-bottle.png", 100, 46, "fabric over the cut end of the bottle, pulled up its sides",
         fabric_on_bottle)
     add("Phase3_Used_ruber-on-bottle.png", 96, 16, "orange rubber band around the fabric", rubber_on_bottle)

@@ -1,8 +1,9 @@
 """Experiment 5: a needle rubbed with a magnet and laid on a floating cork
 turns to point north, as the compass beside the bowl shows.
 
-Layout it has to match (design points, y up): the bowl seen from above at
-(355, 450), its water a circle of radius 128 around that point; the cork
+Layout it has to match (design points, y up): the bowl seen from above at a
+slant at (355, 450), standing on the table, its water an ellipse 128 wide
+and 103 high (each way) around that point; the cork
 floats in the middle of it and the needle (200 long, its point on the left)
 is laid across the cork there, then both turn to 90 degrees clockwise, so
 the point ends up on top. The needle first lies at (750, 450); the magnet
@@ -31,24 +32,42 @@ COMPASS_NEEDLE_W, COMPASS_NEEDLE_H = 36, 260
 COMPASS_NEEDLE_LEN = 200  # tip to tip; the letters stand beyond its reach
 
 
+# Seen from straight above, the bowl's round rim rose to design y 600 over
+# the window (its pane ends at y 554) while its middle stayed at (355, 450).
+# Seen at a slant the rim is an ellipse no higher than the pane's edge, the
+# water one just tall enough for the needle turned upright (100 each way),
+# and the glass below it comes down to the table (y 338).
+WATER_RY = 103            # the water's half-height; its half-width stays WATER_R
+RIM_RX, RIM_RY = 146, 106
+RIM_CY = BOWL / 2.0 + 2   # picture row of the rim's centre: its top at design y 554
+FOOT_Y = 268              # picture row of the glass's lowest point: design y 332
+
+
 def bowl_top(phase=None):
-    """A round glass bowl of water seen from straight above; with a phase,
+    """A round glass bowl of water seen from above at a slant; with a phase,
     three rings of ripples spread from the middle, where the cork floats."""
     c = BOWL / 2.0
-    s = shadow(c + 5, c + 8, c - 5, c - 5, 0.2)
-    s += circ(c, c, c - 4, I.GLASS, I.GLASS_EDGE, 4, op=0.75)
-    s += circ(c, c, WATER_R + 6, "none", "#ffffff", 3, op=0.7)
-    s += circ(c, c, WATER_R, radstops([(0, "#a9dcff", 1), (0.7, "#6cc0f5", 1), (1, WATER, 1)]),
-              "#2f8fd0", 2)
+    sq = WATER_RY / float(WATER_R)
+    s = shadow(c + 4, FOOT_Y - 6, RIM_RX - 10, 12, 0.2)
+    # the glass wall in front, under the rim, down to its foot on the table
+    s += path("M%g %g Q%g %g %g %g Q%g %g %g %g Z" % (
+        c - RIM_RX, RIM_CY, c - RIM_RX + 8, FOOT_Y, c, FOOT_Y, c + RIM_RX - 8, FOOT_Y, c + RIM_RX, RIM_CY),
+        I.GLASS, I.GLASS_EDGE, 4, op=0.75)
+    s += ell(c, RIM_CY, RIM_RX - 2, RIM_RY - 2, I.GLASS, I.GLASS_EDGE, 4, op=0.75)
+    s += ell(c, c + 3, WATER_R + 6, WATER_RY + 3, "none", "#ffffff", 3, op=0.7)
+    s += ell(c, c, WATER_R, WATER_RY, radstops([(0, "#a9dcff", 1), (0.7, "#6cc0f5", 1), (1, WATER, 1)]),
+             "#2f8fd0", 2)
     if phase is not None:
         for j in range(3):
             t = (phase + j / 3.0) % 1.0
             op = 0.9 * min(1.0, t * 5) * (1 - t)
-            s += circ(c, c, 44 + t * (WATER_R - 52), "none", "#ffffff", 3.5 * (1 - t) + 0.8, op=op)
+            r = 44 + t * (WATER_R - 52)
+            s += ell(c, c, r, r * sq, "none", "#ffffff", 3.5 * (1 - t) + 0.8, op=op)
     # light on the glass and on the water
-    s += path("M%g %g A%g %g 0 0 1 %g %g" % (c - 120, c - 40, c - 10, c - 10, c - 40, c - 120),
+    s += path("M%g %g A%g %g 0 0 1 %g %g" % (c - 120, c - 40 * sq, RIM_RX - 16, RIM_RY - 16, c - 40, c - 96),
               "none", "#ffffff", 7, op=0.6)
-    s += shine(c - 60, c - 62, 24, 9, 0.35, rot=-45)
+    s += shine(c - 60, c - 50, 24, 9, 0.35, rot=-40)
+    s += shine(c - 90, FOOT_Y - 40, 8, 18, 0.4, rot=20)
     return I.Icon(BOWL, BOWL, s)
 
 
@@ -131,7 +150,7 @@ def whole(make):
 # table copies are the scene's own pictures, so nothing changes shape when
 # the scene's picture takes over from the copy
 TOOLS = [
-    ("bowl of water seen from above", lambda: bowl_top(), TABLE_BOWL, TABLE_BOWL),
+    ("bowl of water seen from above at a slant", lambda: bowl_top(), TABLE_BOWL, TABLE_BOWL),
     ("round slice of cork", cork_top, CORK, CORK),
     ("sewing needle, point to the left", needle_top, NEEDLE_W, NEEDLE_H),
     ("bar magnet, red N and blue S", bar_magnet, MAGNET_W, MAGNET_H),
@@ -152,10 +171,10 @@ def add_exp5(add, add_obj, add_ws, tray_icon, fit):
         add_ws("Exp5_TableButton_WS_%d.png" % i, w, h, "table copy held: %s on a warm glow" % what, make,
                pad=7 if i == 1 else -3)
 
-    add("Exp5_bowl.png", BOWL, BOWL, "big glass bowl of calm water seen from above", whole(bowl_top))
+    add("Exp5_bowl.png", BOWL, BOWL, "big glass bowl of calm water seen from above at a slant, standing on the table", whole(bowl_top))
     for k in range(66):
         add("Exp_5_Bowl_%d.png" % k, BOWL, BOWL,
-            "the bowl of water seen from above, rings of ripples spreading from the middle, frame %d of 0..65" % k,
+            "the bowl of water seen from above at a slant, rings of ripples spreading from the middle, frame %d of 0..65" % k,
             lambda k=k: bowl_top(k / 66.0).body)
     add("Exp5_cork.png", CORK, CORK, "round slice of cork floating, seen from above", whole(cork_top))
     add("Exp5_nidle.png", NEEDLE_W, NEEDLE_H, "sewing needle lying flat, point to the left", whole(needle_top))

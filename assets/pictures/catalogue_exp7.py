@@ -273,15 +273,25 @@ def close_up_straw():
 
 # ---- the lid on the bottle: 80 x 72 at (508, 500), its straw's tip on top
 
-CAP_ON = Frame(508, 500, 80, 72)
+# The straw's tip is the top of the 80 x 72 lid picture (y 536), where the
+# fountain starts; on the bottle the straw goes on through the lid down into
+# the water (to y 300), seen through the plastic, so the picture is taller
+# by as much at each end.
+STRAW_TIP_Y = 536
+STRAW_FOOT_Y = 300
+CAP_ON = Frame(508, 500, 80, 72 + 2 * (500 - 36 - STRAW_FOOT_Y))
 STRAW_ON = Frame(508, 500, 80, 140)
 
 
 def lid_on_bottle(with_lid=True, frame=CAP_ON):
     cx = frame(MOUTH[0] + 1, 0)[0]
-    tip = frame(0, CAP_ON.top)[1]
+    tip = frame(0, STRAW_TIP_Y)[1]
     lid_top = frame(0, MOUTH[1] + 4)[1]   # over the mouth
-    s = rect(cx - 4, tip, 8, lid_top - tip + 20, STRAW, rx=2, stroke=shade(STRAW, 0.7), sw=2)
+    s = ""
+    if with_lid:
+        foot = frame(0, STRAW_FOOT_Y)[1]
+        s += rect(cx - 4, lid_top + 20, 8, foot - lid_top - 20, STRAW, rx=3, stroke=shade(STRAW, 0.7), sw=2, op=0.55)
+    s += rect(cx - 4, tip, 8, lid_top - tip + 20, STRAW, rx=2, stroke=shade(STRAW, 0.7), sw=2)
     if with_lid:
         s += rect(cx - 25, lid_top, 50, 36, LID, rx=6, sw=2.5)
         s += ell(cx, lid_top + 2, 23, 5, tint(LID, 0.3), sw=2)
@@ -363,7 +373,8 @@ def add_exp7(add, add_obj, add_ws, tray_icon, fit):
     add("Cap-with-Straw-on-Table.png", 80, 130, "green lid with the straw standing in it", lid_on_table)
     add("Exp7_Straw-on-cap.png", 80, 140, "the straw's top sticking out of the lid on the bottle",
         lambda: lid_on_bottle(False, STRAW_ON))
-    add("Exp7_Cap-on-Bottle.png", 80, 72, "green lid screwed on the bottle, the straw's tip sticking out", lid_on_bottle)
+    add("Exp7_Cap-on-Bottle.png", CAP_ON.w, CAP_ON.h,
+        "green lid screwed on the bottle, the straw through it from its tip down into the water", lid_on_bottle)
     for k in range(1, 7):
         add("Exp7_Fountaion_0%d.png" % k, 300, 330, "water fountain spouting from the straw's tip, frame %d of 6" % k,
             lambda k=k: fountain(k))

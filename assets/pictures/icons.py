@@ -14,16 +14,17 @@ METAL = "#c7ced6"
 
 
 def bottle(w=60, h=150, cut=None, part="all", balloon=False, cap=None, water=0.0,
-           water_color=WATER, upside=False, neck_water=False, water_over=False):
+           water_color=WATER, upside=False, neck_water=False, water_over=False, foot=0):
     """A clear plastic bottle standing upright, neck at the top.
 
     cut: height from the bottom (in icon units) where it is cut; part picks
     "top" (neck side) or "bottom" of the cut. water: fill level 0..1 of the
     body. balloon: a balloon skin stretched over the cut end. water_over: the
     water is drawn over the plastic's tint, so a coloured liquid keeps its
-    colour instead of turning pale."""
+    colour instead of turning pale. foot: that much of h is a longer body
+    below the shoulders, label and ribs of a bottle h - foot tall."""
     neck_w = w * 0.36
-    sh = h * 0.22          # shoulder height
+    sh = (h - foot) * 0.22          # shoulder height
     x0, x1 = 2, w - 2
     body = ("M%g %g L%g %g Q%g %g %g %g L%g %g Q%g %g %g %g L%g %g Q%g %g %g %g "
             "L%g %g Q%g %g %g %g Z" % (
@@ -60,11 +61,12 @@ def bottle(w=60, h=150, cut=None, part="all", balloon=False, cap=None, water=0.0
         inner.append(water_layer)
     inner.append(path(body, "none", GLASS_EDGE, 3))
     # ribs and label band make it read as a plastic drinks bottle
-    inner.append(rect(x0 + 1, h * 0.48, x1 - x0 - 2, h * 0.16, "#7ed957", stroke="#4fa83a", sw=2,
+    hf = h - foot
+    inner.append(rect(x0 + 1, hf * 0.48, x1 - x0 - 2, hf * 0.16, "#7ed957", stroke="#4fa83a", sw=2,
                       op=0.9))
-    inner.append(line(x0 + 4, h * 0.72, x1 - 4, h * 0.72, GLASS_EDGE, 2, op=0.7))
-    inner.append(line(x0 + 4, h * 0.80, x1 - 4, h * 0.80, GLASS_EDGE, 2, op=0.7))
-    inner.append(shine(w * 0.3, h * 0.45, w * 0.07, h * 0.22, 0.6))
+    inner.append(line(x0 + 4, hf * 0.72, x1 - 4, hf * 0.72, GLASS_EDGE, 2, op=0.7))
+    inner.append(line(x0 + 4, hf * 0.80, x1 - 4, hf * 0.80, GLASS_EDGE, 2, op=0.7))
+    inner.append(shine(w * 0.3, hf * 0.45, w * 0.07, hf * 0.22, 0.6))
     inner.append(rect(w / 2 - neck_w / 2 - 2, 8, neck_w + 4, 6, "#e8f6ff", stroke=GLASS_EDGE, sw=2))
     if cap:
         inner.append(rect(w / 2 - neck_w / 2 - 4, 0, neck_w + 8, 11, cap, rx=3, sw=2))
@@ -533,8 +535,10 @@ def pasta(w=120, h=40, n=3):
 
 
 def candy_stick(w=20, h=130):
-    b = [rect(w * 0.3, 4, w * 0.4, h - 8, "#e7c28a", rx=3, stroke="#b98b3e", sw=2.5),
-         line(w * 0.45, 10, w * 0.45, h - 12, "#fff2d6", 1.5)]
+    """A wooden stick as thick as its box allows: a thin line reads as a
+    crack in the table, not a stick."""
+    b = [rect(w * 0.12, 4, w * 0.76, h - 8, "#e7c28a", rx=w * 0.3, stroke="#b98b3e", sw=2.5),
+         line(w * 0.38, 10, w * 0.38, h - 12, "#fff2d6", 2)]
     return Icon(w, h, "".join(b))
 
 

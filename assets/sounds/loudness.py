@@ -6,7 +6,8 @@ should sound at.
 
     loudness.py FILE.wav...      prints LUFS<TAB>seconds<TAB>file for each
     loudness.py encode NAME KIND IN.wav OUT.mp3 [--lame PATH]
-                                 encodes IN at the loudness of its kind
+                                 encodes IN at the loudness of its kind,
+                                 its true peak at most TRUE_PEAK
 
 The loudness is measured on the encoded clip, as the game will decode it:
 the encoder's low-pass takes a share of hiss and whooshes, so the level is
@@ -31,8 +32,14 @@ EFFECT = -19.5
 CHIME = -28.0
 MUSIC = -20.5
 CHIMES = ("particle.mp3",)
-PEAK = 0.97   # never louder than this sample peak, whatever the target says
-KNEE = 0.6    # above this the peaks of a clip that needs more level are rounded off
+# Headroom: a clip peaks at TRUE_PEAK dBTP at most, between its samples too,
+# as the game decodes it, so that a few sounds together stay under full
+# scale. The samples are bent under PEAK, a little lower, since encoding and
+# the game's resampling add some overshoot; clips that still reach above
+# are made again with a lower ceiling.
+TRUE_PEAK = -3.0
+PEAK = 10 ** ((TRUE_PEAK - 0.5) / 20)
+KNEE = 0.62   # of the ceiling: above it the peaks of a clip that needs more level are rounded off
 TOLERANCE = 0.3
 
 
@@ -87,6 +94,47 @@ def integrated(x, rate):
     return lufs(sum(kept) / len(kept))
 
 
+def _block_loudness(x, rate):
+    """LUFS of each 400 ms block, one every 100 ms."""
+    y = k_weighted(x, rate)
+    block, hop = int(round(0.4 * rate)), int(round(0.1 * rate))
+    prefix = [0.0]
+    for v in y:
+        prefix.append(prefix[-1] + v * v)
+    out = []
+    for i in range(0, max(1, len(y) - block + 1), hop):
+        p = (prefix[min(i + block, len(y))] - prefix[i]) / block
+        out.append(-0.691 + 10 * math.log10(p) if p > 0 else float("-inf"))
+    return out, hop
+
+
+def evened(x, rate, most=3.0):
+    """X with no 400 ms window more than MOST LU above its integrated
+    loudness: a stressed word of a recorded voice can stand 6 LU above the
+    rest, and then anything under it makes the mix jump. The loud stretches
+    are turned down, with gain ramps over 100 ms steps."""
+    for _ in range(3):
+        level = integrated(x, rate)
+        if level == float("-inf"):
+            return x
+        blocks, hop = _block_loudness(x, rate)
+        excess = [max(0.0, b - level - most) for b in blocks]
+        if max(excess, default=0.0) <= 0.2:
+            break
+        # each 100 ms step is turned down as much as the loudest window over it needs
+        steps = (len(x) + hop - 1) // hop
+        cut = [max(excess[max(0, j - 3):j + 1], default=0.0) for j in range(steps)]
+        out = []
+        for n, v in enumerate(x):
+            pos = n / hop - 0.5
+            j = min(max(int(math.floor(pos)), 0), steps - 1)
+            k = min(j + 1, steps - 1)
+            f = min(max(pos - j, 0.0), 1.0)
+            out.append(v * 10 ** (-(cut[j] * (1 - f) + cut[k] * f) / 20))
+        x = out
+    return x
+
+
 def target_of(name, kind):
     """The loudness a sound of manifest KIND ("narration", "effect ...",
     "music ...") named NAME is made at."""
@@ -97,38 +145,78 @@ def target_of(name, kind):
     return CHIME if name in CHIMES else EFFECT
 
 
-def soft_limit(x):
-    """Peaks above KNEE bent smoothly under PEAK (clicks and splashes have
-    peaks far above their body; the body is what is heard)."""
-    room = PEAK - KNEE
+def soft_limit(x, ceiling):
+    """Peaks above KNEE of CEILING bent smoothly under it (clicks and
+    splashes have peaks far above their body; the body is what is heard)."""
+    knee = KNEE * ceiling
+    room = ceiling - knee
     out = []
     for v in x:
         a = abs(v)
-        if a > KNEE:
-            a = KNEE + room * math.tanh((a - KNEE) / room)
+        if a > knee:
+            a = knee + room * math.tanh((a - knee) / room)
             v = a if v > 0 else -a
         out.append(v)
     return out
 
 
-def scaled(x, db):
+def scaled(x, db, ceiling):
     g = 10 ** (db / 20)
     y = [v * g for v in x]
-    return soft_limit(y) if max((abs(v) for v in y), default=0.0) > PEAK else y
+    return soft_limit(y, ceiling) if max((abs(v) for v in y), default=0.0) > KNEE * ceiling else y
 
 
-def to_target(x, rate, target):
-    """X brought to TARGET LUFS, its peaks limited under PEAK."""
+def to_target(x, rate, target, ceiling=PEAK):
+    """X brought to TARGET LUFS, its peaks limited under CEILING."""
     now = integrated(x, rate)
     if now == float("-inf"):
         return x
     for _ in range(4):
-        y = scaled(x, target - now)
+        y = scaled(x, target - now, ceiling)
         measured = integrated(y, rate)
         if abs(measured - target) <= TOLERANCE / 2:
             break
-        now -= measured - target
+        # measured too low: the level taken for X was too high
+        now += measured - target
     return y
+
+
+# Each sample and three points between it and the next, read by a 12-tap
+# Hann-windowed sinc (the game's test reads them the same way).
+def _phase_taps():
+    taps = []
+    for p in (1, 2, 3):
+        row = []
+        for m in range(-5, 7):
+            d = p / 4.0 - m
+            row.append(math.sin(math.pi * d) / (math.pi * d) * 0.5 * (1 + math.cos(math.pi * d / 6.5)))
+        total = sum(row)
+        taps.append([t / total for t in row])
+    return taps
+
+
+_TAPS = _phase_taps()
+
+
+def true_peak(x):
+    """The highest level at and between the samples of X, dBTP. Only the
+    gaps next to loud samples are read between: a point between samples
+    cannot rise far above its loudest neighbours."""
+    peak = max((abs(v) for v in x), default=0.0)
+    if peak == 0:
+        return float("-inf")
+    n, half = len(x), 0.5 * peak
+    for j in range(n):
+        if abs(x[j]) < half and (j + 1 >= n or abs(x[j + 1]) < half):
+            continue
+        for row in _TAPS:
+            y = 0.0
+            for k, t in enumerate(row):
+                m = j + k - 5
+                if 0 <= m < n:
+                    y += x[m] * t
+            peak = max(peak, abs(y))
+    return 20 * math.log10(peak)
 
 
 # Speech needs no more than a 16 kHz rate (wideband telephony's 8 kHz of
@@ -138,17 +226,22 @@ OTHER_MP3 = ["-V", "4"]
 
 
 def encode(x, rate, target, out, lame, scratch, mp3=OTHER_MP3):
-    """Encodes X to the MP3 OUT so that the decoded clip measures TARGET."""
-    gain = 0.0
-    for _ in range(3):
-        write_wav(scratch + ".wav", to_target(x, rate, target + gain), rate)
+    """Encodes X to the MP3 OUT so that the decoded clip measures TARGET,
+    its true peak at most TRUE_PEAK."""
+    gain, ceiling = 0.0, PEAK
+    for _ in range(5):
+        write_wav(scratch + ".wav", to_target(x, rate, target + gain, ceiling), rate)
         subprocess.run([lame, "--quiet"] + mp3 + [scratch + ".wav", out + ".tmp"], check=True)
         subprocess.run([lame, "--quiet", "--decode", out + ".tmp", scratch + ".dec.wav"], check=True)
         y, r = read_wav(scratch + ".dec.wav")
         error = integrated(y, r) - target
-        if abs(error) <= TOLERANCE:
+        over = true_peak(y) - (TRUE_PEAK - 0.2)
+        if abs(error) <= TOLERANCE and over <= 0:
             break
-        gain -= error
+        if abs(error) > TOLERANCE:
+            gain -= error
+        if over > 0:
+            ceiling *= 10 ** (-(over + 0.1) / 20)
     for f in (scratch + ".wav", scratch + ".dec.wav"):
         os.remove(f)
     os.replace(out + ".tmp", out)

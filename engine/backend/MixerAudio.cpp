@@ -1,17 +1,22 @@
 // SDL_mixer sound device: music through the music stream, effects on mixer
-// channels, decoded chunks kept up to a bound. The library is opened with
-// the device (RuntimeLibraries.h).
+// channels, decoded chunks kept up to a bound, the sum mixed in
+// floats and brought under full scale by the limiter. The library is opened
+// with the device (RuntimeLibraries.h). Also the mix file of headless runs,
+// which decodes the clips the same way.
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/MixFile.h"
+#include "engine/SoftLimiter.h"
 #include "engine/backend/RuntimeLibraries.h"
 
 namespace eng {
@@ -21,10 +26,10 @@ namespace {
 constexpr int kChannels = 16;
 // Far beyond any clip of the game (its longest narration is some 300 KB).
 constexpr long kMaxSoundFileBytes = 32L << 20;
-// Decoded effects kept for their next play. A clip decodes to about 190 KB
-// a second: every narration of the ten levels kept would be some 80 MB, so
-// past this the ones unused longest (and not playing) are decoded again
-// when next asked for, in well under a frame.
+// Decoded effects kept for their next play. A clip decodes to about 350 KB
+// a second (stereo floats): every narration of the ten levels kept would be
+// tens of MB, so past this the ones unused longest (and not playing) are
+// decoded again when next asked for, in well under a frame.
 constexpr size_t kKeptSoundBytes = 16u << 20;
 
 uint32_t littleEndian(const unsigned char* p) {
@@ -86,18 +91,107 @@ bool readSound(const std::string& path, std::string& bytes, std::string& why) {
 
 int toMixVolume(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
 
+void closeMixer(const MixerLibrary& mix) {
+    mix.CloseAudio();
+    mix.Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// One decoded chunk per file. Given `inUse` (whether a chunk still plays),
+// the chunks kept are bounded by kKeptSoundBytes: past it those unused
+// longest and not in use go. Without it every chunk is kept until cleared
+// (the mix file holds on to what it mixes).
+class ChunkCache {
+public:
+    explicit ChunkCache(const MixerLibrary& mix, std::function<bool(const Mix_Chunk*)> inUse = nullptr)
+        : mix_(mix), inUse_(std::move(inUse)) {}
+    ~ChunkCache() { clear(); }
+    void clear() {
+        for (auto& [path, kept] : chunks_)
+            if (kept.chunk) mix_.FreeChunk(kept.chunk);
+        chunks_.clear();
+        keptBytes_ = 0;
+    }
+
+    Mix_Chunk* load(const std::string& path) {
+        auto it = chunks_.find(path);
+        if (it != chunks_.end()) {
+            it->second.used = ++uses_;
+            return it->second.chunk;
+        }
+        std::string bytes, why;
+        Mix_Chunk* chunk = nullptr;
+        if (readSound(path, bytes, why)) {
+            // The decoder copies what it needs out of the bytes.
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            chunk = rw ? mix_.LoadWAV_RW(rw, 0) : nullptr;
+            if (!chunk) why = Mix_GetError();
+            if (rw) SDL_RWclose(rw);
+        }
+        // A broken file is remembered as null: a click played on every tap
+        // is neither decoded nor reported again.
+        chunks_[path] = {chunk, ++uses_};
+        if (chunk) {
+            keptBytes_ += chunk->alen;
+            trim(chunk);
+        }
+        if (!chunk) log("audio: cannot decode %s: %s", path.c_str(), why.empty() ? "cannot read it" : why.c_str());
+        return chunk;
+    }
+
+private:
+    struct Kept {
+        Mix_Chunk* chunk = nullptr;  // null: could not be decoded
+        unsigned long long used = 0;
+    };
+
+    // Never `keep` (just decoded, about to play).
+    void trim(const Mix_Chunk* keep) {
+        if (!inUse_) return;
+        while (keptBytes_ > kKeptSoundBytes) {
+            auto oldest = chunks_.end();
+            for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
+                if (it->second.chunk && it->second.chunk != keep && !inUse_(it->second.chunk) &&
+                    (oldest == chunks_.end() || it->second.used < oldest->second.used))
+                    oldest = it;
+            if (oldest == chunks_.end()) return;
+            keptBytes_ -= oldest->second.chunk->alen;
+            mix_.FreeChunk(oldest->second.chunk);
+            chunks_.erase(oldest);
+        }
+    }
+
+    const MixerLibrary& mix_;
+    std::function<bool(const Mix_Chunk*)> inUse_;
+    std::map<std::string, Kept> chunks_;
+    size_t keptBytes_ = 0;
+    unsigned long long uses_ = 0;
+};
+
 class MixerAudioDevice : public AudioDevice {
 public:
-    explicit MixerAudioDevice(const MixerLibrary& mix) : mix_(mix), slots_(kChannels) {}
+    explicit MixerAudioDevice(const MixerLibrary& mix)
+        : mix_(mix), slots_(kChannels), chunks_(mix, [this](const Mix_Chunk* c) { return playing(c); }) {
+        // The device may have given other channels or another rate than
+        // asked; floats it is asked for and converted to, so they stay.
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        mix_.QuerySpec(&rate, &format, &channels);
+        if (format != AUDIO_F32SYS || channels < 1) {
+            log("audio: the mixer opened with format %#x, %d channels: no limiter", format, channels);
+            return;
+        }
+        limiter_ = Limiter(rate);
+        limiter_.channels = channels;
+        mix_.SetPostMix(&MixerAudioDevice::limit, &limiter_);
+    }
 
     ~MixerAudioDevice() override {
         mix_.HaltChannel(-1);
         stopMusic();
-        for (auto& [path, kept] : chunks_)
-            if (kept.chunk) mix_.FreeChunk(kept.chunk);
-        mix_.CloseAudio();
-        mix_.Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mix_.SetPostMix(nullptr, nullptr);
+        chunks_.clear();
+        closeMixer(mix_);
     }
 
     bool playMusic(const std::string& path, bool loop) override {
@@ -143,7 +237,7 @@ public:
     }
 
     bool playEffect(unsigned id, const std::string& path, bool loop) override {
-        Mix_Chunk* chunk = load(path);
+        Mix_Chunk* chunk = chunks_.load(path);
         if (!chunk) return false;
         const int loops = loop ? -1 : 0;
         int ch = mix_.PlayChannel(-1, chunk, loops);
@@ -203,10 +297,12 @@ private:
         unsigned long long order = 0;
         const Mix_Chunk* chunk = nullptr;
     };
-    struct Kept {
-        Mix_Chunk* chunk = nullptr;  // null: could not be decoded
-        unsigned long long used = 0;
-    };
+
+    bool playing(const Mix_Chunk* chunk) const {
+        for (int i = 0; i < kChannels; ++i)
+            if (slots_[i].chunk == chunk && mix_.Playing(i)) return true;
+        return false;
+    }
 
     // A channel that has fallen silent no longer answers to its id, so a
     // finished effect can never stop a later one on the same channel.
@@ -217,76 +313,114 @@ private:
         return -1;
     }
 
-    bool playing(const Mix_Chunk* chunk) const {
-        for (int i = 0; i < kChannels; ++i)
-            if (slots_[i].chunk == chunk && mix_.Playing(i)) return true;
-        return false;
-    }
-
-    // Frees the chunks unused longest, never one still playing nor `keep`
-    // (just decoded, about to play), until the kept ones fit the bound.
-    void trim(const Mix_Chunk* keep) {
-        while (keptBytes_ > kKeptSoundBytes) {
-            auto oldest = chunks_.end();
-            for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
-                if (it->second.chunk && it->second.chunk != keep && !playing(it->second.chunk) &&
-                    (oldest == chunks_.end() || it->second.used < oldest->second.used))
-                    oldest = it;
-            if (oldest == chunks_.end()) return;
-            keptBytes_ -= oldest->second.chunk->alen;
-            mix_.FreeChunk(oldest->second.chunk);
-            chunks_.erase(oldest);
-        }
-    }
-
-    Mix_Chunk* load(const std::string& path) {
-        auto it = chunks_.find(path);
-        if (it != chunks_.end()) {
-            it->second.used = ++uses_;
-            return it->second.chunk;
-        }
-        std::string bytes, why;
-        Mix_Chunk* chunk = nullptr;
-        if (readSound(path, bytes, why)) {
-            // The decoder copies what it needs out of the bytes.
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-            chunk = rw ? mix_.LoadWAV_RW(rw, 0) : nullptr;
-            if (!chunk) why = Mix_GetError();
-            if (rw) SDL_RWclose(rw);
-        }
-        // A broken file is remembered as null: a click played on every tap
-        // is neither decoded nor reported again.
-        chunks_[path] = {chunk, ++uses_};
-        if (chunk) {
-            keptBytes_ += chunk->alen;
-            trim(chunk);
-        }
-        if (!chunk) log("audio: cannot decode %s: %s", path.c_str(), why.empty() ? "cannot read it" : why.c_str());
-        return chunk;
+    // On the sound thread, after every channel and the music are summed.
+    struct Limiter : SoftLimiter {
+        using SoftLimiter::SoftLimiter;
+        int channels = 2;
+    };
+    static void limit(void* data, Uint8* stream, int bytes) {
+        auto* limiter = static_cast<Limiter*>(data);
+        limiter->process(reinterpret_cast<float*>(stream),
+                         static_cast<size_t>(bytes) / (sizeof(float) * static_cast<size_t>(limiter->channels)),
+                         limiter->channels);
     }
 
     const MixerLibrary& mix_;
     std::vector<Slot> slots_;
     unsigned long long order_ = 0;
-    std::map<std::string, Kept> chunks_;
-    size_t keptBytes_ = 0;
-    unsigned long long uses_ = 0;
+    ChunkCache chunks_;
     std::set<std::string> undecodableMusic_;
     Mix_Music* music_ = nullptr;
     std::string musicBytes_;
     SDL_RWops* musicSource_ = nullptr;
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool paused_ = false;
+    Limiter limiter_{44100};
 };
 
 bool openMixer(const MixerLibrary& mix) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    // Floats: the library adds channels in them without clipping, so the
+    // limiter sees the true sum.
+    if (mix.OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
+// Plays nothing: decodes each clip as the device does and mixes it into
+// the file at the clock's time.
+class MixFileAudioDevice : public AudioDevice {
+public:
+    MixFileAudioDevice(const MixerLibrary& mix, const std::string& path, std::function<double()> clock)
+        : mix_(mix), chunks_(mix), file_(path), clock_(std::move(clock)) {}
+    ~MixFileAudioDevice() override {
+        file_.finish(clock_());
+        chunks_.clear();
+        closeMixer(mix_);
+    }
+    bool ok() const { return file_.ok(); }
+    bool finish() override { return file_.finish(clock_()); }
+
+    bool playMusic(const std::string& path, bool loop) override {
+        Mix_Chunk* chunk = chunks_.load(path);
+        if (!chunk) {
+            file_.stopMusic(clock_());
+            return false;
+        }
+        file_.startMusic(clock_(), clipOf(chunk), loop);
+        return true;
+    }
+    void stopMusic() override { file_.stopMusic(clock_()); }
+    void setMusicVolume(float v) override { file_.setMusicVolume(clock_(), v); }
+    bool playEffect(unsigned id, const std::string& path, bool loop) override {
+        Mix_Chunk* chunk = chunks_.load(path);
+        if (chunk) file_.startEffect(clock_(), id, clipOf(chunk), loop);
+        return chunk != nullptr;
+    }
+    void stopEffect(unsigned id) override { file_.stopEffect(clock_(), id); }
+    void stopAllEffects() override { file_.stopAllEffects(clock_()); }
+    void setEffectsVolume(float v) override { file_.setEffectsVolume(clock_(), v); }
+    void pauseAll() override { file_.setPaused(clock_(), true); }
+    void resumeAll() override { file_.setPaused(clock_(), false); }
+    bool isEffectPlaying(unsigned id) const override { return file_.isEffectPlaying(clock_(), id); }
+
+private:
+    static DecodedClip clipOf(const Mix_Chunk* c) {
+        return {reinterpret_cast<const float*>(c->abuf), c->alen / (sizeof(float) * MixFile::kChannels)};
+    }
+    const MixerLibrary& mix_;
+    ChunkCache chunks_;
+    mutable MixFile file_;  // asking whether an effect plays mixes up to now
+    std::function<double()> clock_;
+};
+
 }  // namespace
+
+std::unique_ptr<AudioDevice> makeMixFileAudioDevice(const std::string& path, std::function<double()> clock) {
+    const MixerLibrary* lib = mixerLibrary();
+    if (!lib) return nullptr;
+    const MixerLibrary& mix = *lib;
+    if ((mix.Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio-out: no MP3 decoder: %s", Mix_GetError());
+    // The chunks are converted to the opened format: floats at the mix's
+    // rate, on a device that plays nothing.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (!openMixer(mix)) {
+        log("audio-out: cannot open the mixer: %s", SDL_GetError());
+        mix.Quit();
+        return nullptr;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    mix.QuerySpec(&rate, &format, &channels);
+    if (rate != MixFile::kRate || channels != MixFile::kChannels || format != AUDIO_F32SYS) {
+        log("audio-out: the mixer opened at %d Hz, %d channels, format %#x", rate, channels, format);
+        closeMixer(mix);
+        return nullptr;
+    }
+    auto device = std::make_unique<MixFileAudioDevice>(mix, path, std::move(clock));
+    if (!device->ok()) return nullptr;
+    return device;
+}
 
 std::unique_ptr<AudioDevice> makeMixerAudioDevice() {
     const MixerLibrary* lib = mixerLibrary();  // says its one line when it cannot

@@ -15,7 +15,8 @@ namespace eng {
 #define BB_MIXER_FUNCTIONS(X)                                                                                    \
     X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(LoadWAV_RW) X(LoadMUS_RW)     \
     X(FreeChunk) X(FreeMusic) X(PlayChannel) X(PlayMusic) X(HaltChannel) X(HaltMusic) X(Volume) X(VolumeMusic) \
-    X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Paused) X(PausedMusic) X(Playing) X(PlayingMusic)
+    X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Paused) X(PausedMusic) X(Playing) X(PlayingMusic)       \
+    X(SetPostMix)
 #define BB_TTF_FUNCTIONS(X) \
     X(Init) X(WasInit) X(OpenFont) X(CloseFont) X(SizeUTF8) X(FontLineSkip) X(RenderUTF8_Blended)
 

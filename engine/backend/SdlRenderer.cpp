@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -125,6 +128,99 @@ bool trimToContent(const DrawQuad& q, const float* content, float* px, float* uv
         uv[2 * i + 1] = nv[i];
     }
     return true;
+}
+
+// A quad's corners against the output. Far beyond it (a picture stretched
+// to billions of pixels) a rasteriser's integer arithmetic overflows; a
+// software copy reaching over the output's edge asks for a surface of its
+// whole size, so a big one is cut to the output first.
+enum class Reach { Inside, Outside, Big, Far, NotANumber };
+
+// Pixels beyond the output where a rasteriser's arithmetic is still sure.
+constexpr float kFarBeyond = 1 << 20;
+
+Reach reachOf(const float* px, float w, float h) {
+    float x0 = px[0], x1 = px[0], y0 = px[1], y1 = px[1];
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(px[2 * i]) || !std::isfinite(px[2 * i + 1])) return Reach::NotANumber;
+        x0 = std::min(x0, px[2 * i]);
+        x1 = std::max(x1, px[2 * i]);
+        y0 = std::min(y0, px[2 * i + 1]);
+        y1 = std::max(y1, px[2 * i + 1]);
+    }
+    auto within = [&](float band) { return x0 >= -band && x1 <= w + band && y0 >= -band && y1 <= h + band; };
+    // A band of the output's own size around it is drawn as it is, so
+    // every ordinary frame stays exactly as it was.
+    if (within(std::max(w, h))) return Reach::Inside;
+    if (x1 <= 0 || x0 >= w || y1 <= 0 || y0 >= h) return Reach::Outside;
+    return within(kFarBeyond) ? Reach::Big : Reach::Far;
+}
+
+// A quad whose edges run along the output's (upright or a quarter turn) cut
+// to the output, in its own terms: s along its bottom edge, t along its left
+// one, texture coordinates following. A copy that takes whole texels (tw x th;
+// 0: any coordinates) gets the texels reaching over the output, the edge
+// ones pressed into what shows of them. False when the edges do not run so,
+// or nothing of it is left.
+bool cutAlongEdges(DrawQuad& q, float* px, float w, float h, int tw, int th) {
+    const double x0 = px[0], y0 = px[1];
+    const double e1x = px[2] - x0, e1y = px[3] - y0, e2x = px[6] - x0, e2y = px[7] - y0;
+    auto flat = [](double along, double across) { return std::fabs(across) * 1000 <= std::fabs(along); };
+    const bool upright = flat(e1x, e1y) && flat(e2y, e2x), turned = flat(e1y, e1x) && flat(e2x, e2y);
+    if (!(upright || turned) || !uvAlongEdges(q.v)) return false;
+    // One edge: the stretch of [0, 1] that shows (pos) and the one whose
+    // texture coordinates it takes (tex).
+    auto along = [](double c0, double e, double size, double ta, double tb, int texels, double* pos, double* tex) {
+        double a = (0 - c0) / e, b = (size - c0) / e;
+        if (a > b) std::swap(a, b);
+        pos[0] = std::max(0.0, a);
+        pos[1] = std::min(1.0, b);
+        tex[0] = pos[0];
+        tex[1] = pos[1];
+        if (pos[0] >= pos[1] || texels <= 0 || ta == tb) return pos[0] < pos[1];
+        for (int k = 0; k < 2; ++k) {
+            const double t = (ta + tex[k] * (tb - ta)) * texels;
+            const double snapped = ((k == 0) == (tb > ta) ? std::floor(t) : std::ceil(t)) / texels;
+            tex[k] = std::clamp((snapped - ta) / (tb - ta), 0.0, 1.0);
+        }
+        return true;
+    };
+    const double ua = q.v[0].u, ub = q.v[1].u, va = q.v[0].v, vb = q.v[3].v;
+    double sp[2], st[2], tp[2], tt[2];
+    if (!along(upright ? x0 : y0, upright ? e1x : e1y, upright ? w : h, ua, ub, upright ? tw : th, sp, st)) return false;
+    if (!along(upright ? y0 : x0, upright ? e2y : e2x, upright ? h : w, va, vb, upright ? th : tw, tp, tt)) return false;
+    const int ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};  // LL, LR, UR, UL
+    for (int i = 0; i < 4; ++i) {
+        const double s = sp[ss[i]], t = tp[ts[i]];
+        px[2 * i] = static_cast<float>(x0 + s * e1x + t * e2x);
+        px[2 * i + 1] = static_cast<float>(y0 + s * e1y + t * e2y);
+        q.v[i].u = static_cast<float>(ua + st[ss[i]] * (ub - ua));
+        q.v[i].v = static_cast<float>(va + tt[ts[i]] * (vb - va));
+    }
+    return true;
+}
+
+// A corner of a polygon being cut, with its texture coordinates.
+struct Corner {
+    double x, y, u, v;
+};
+
+// One cut of a convex polygon by an output edge (Sutherland-Hodgman): keeps
+// the side where sign * (coordinate - at) <= 0.
+int cutBy(const Corner* in, int n, Corner* out, bool alongX, double at, double sign) {
+    auto side = [&](const Corner& c) { return sign * ((alongX ? c.x : c.y) - at); };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const Corner& a = in[i];
+        const Corner& b = in[(i + 1) % n];
+        const double sa = side(a), sb = side(b);
+        if (sa <= 0) out[m++] = a;
+        if ((sa < 0 && sb > 0) || (sa > 0 && sb < 0)) {
+            const double t = sa / (sa - sb);
+            out[m++] = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.u + t * (b.u - a.u), a.v + t * (b.v - a.v)};
+        }
+    }
+    return m;
 }
 
 }  // namespace
@@ -293,6 +389,35 @@ bool SdlRenderer::drawAsRect(const DrawQuad& q, SDL_Texture* t, int mode, const 
     return true;
 }
 
+// A quad reaching far beyond the output, drawn as the part of it over the
+// output: a polygon of up to eight corners, in a call of its own.
+void SdlRenderer::drawCut(const DrawQuad& q, SDL_Texture* t, int mode, const float* px, float w, float h) {
+    Corner a[8], b[8];
+    for (int i = 0; i < 4; ++i) a[i] = {px[2 * i], px[2 * i + 1], q.v[i].u, q.v[i].v};
+    int n = cutBy(a, 4, b, true, 0, -1);
+    n = cutBy(b, n, a, true, w, 1);
+    n = cutBy(a, n, b, false, 0, -1);
+    n = cutBy(b, n, a, false, h, 1);
+    if (n < 3) return;
+    flush();
+    const SDL_Color c{q.r, q.g, q.b, q.a};
+    SDL_Vertex vs[8];
+    int idx[18];
+    for (int i = 0; i < n; ++i)
+        vs[i] = SDL_Vertex{{static_cast<float>(a[i].x), static_cast<float>(a[i].y)}, c,
+                           {static_cast<float>(a[i].u), static_cast<float>(a[i].v)}};
+    for (int i = 1; i + 1 < n; ++i) {
+        idx[3 * (i - 1)] = 0;
+        idx[3 * (i - 1) + 1] = i;
+        idx[3 * (i - 1) + 2] = i + 1;
+    }
+    if (t) SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(mode));
+    else SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(mode));
+    // One triangle a call: the software renderer takes two triangles that
+    // make an upright rectangle for a copy, which it gets wrong.
+    for (int i = 0; i + 2 < n; ++i) SDL_RenderGeometry(renderer_, t, vs, n, idx + 3 * i, 3);
+}
+
 void SdlRenderer::render(const DrawList& list, float designW, float designH) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -312,13 +437,37 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
     // Neighbours mostly share a picture: one look-up serves the run.
     const Texture* runTex = nullptr;
     Handle* runHandle = nullptr;
-    for (const DrawQuad& q : quads) {
-        if (q.a == 0) continue;
+    for (const DrawQuad& listed : quads) {
+        if (listed.a == 0) continue;
+        DrawQuad q = listed;  // cut to the output where it reaches far beyond it
         float px[8];
         for (int i = 0; i < 4; ++i) {
             // Design space is y up; pixels are y down.
             px[2 * i] = q.v[i].x * sx;
             px[2 * i + 1] = (designH - q.v[i].y) * sy;
+        }
+        const Reach reach = reachOf(px, outW, outH);
+        bool cut = false;
+        if (reach != Reach::Inside) {
+            if (reach == Reach::Outside) continue;
+            if (reach == Reach::NotANumber) {
+                if (!saidNotANumber_) log("renderer: a picture with corners that are not numbers is not drawn");
+                saidNotANumber_ = true;
+                continue;
+            }
+            if (reach == Reach::Far && !saidCut_) {
+                log("renderer: a picture reaching far beyond the %d x %d output is drawn cut to it", ow, oh);
+                saidCut_ = true;
+            }
+            // The software renderer copies these by whole texels. Others
+            // that reach far are cut as polygons once their picture is
+            // known (drawCut); big ones are drawn as they are.
+            const bool texels = software_ && q.texture;
+            const DrawQuad before = q;
+            if (!cutAlongEdges(q, px, outW, outH, texels ? q.texture->width() : 0, texels ? q.texture->height() : 0)) {
+                q = before;
+                cut = reach == Reach::Far;
+            }
         }
         Handle* h = nullptr;
         if (q.texture) {
@@ -336,6 +485,10 @@ void SdlRenderer::render(const DrawList& list, float designW, float designH) {
         int mode = q.blend == Blend::Additive       ? SDL_BLENDMODE_ADD
                    : q.a == 255 && (!h || h->opaque) ? SDL_BLENDMODE_NONE
                                                      : SDL_BLENDMODE_BLEND;
+        if (cut) {
+            drawCut(q, t, mode, px, outW, outH);
+            continue;
+        }
         float uv[8];
         for (int i = 0; i < 4; ++i) {
             uv[2 * i] = q.v[i].u;
@@ -402,15 +555,61 @@ SDL_Surface* SdlRenderer::readPixels() const {
     return out;
 }
 
+namespace {
+
+// The PNG made in memory: SDL_image does not say when writing the file
+// fails (a full disk gave a 0-byte file and success), so the file is
+// written here, every call checked.
+Sint64 appendTo(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return static_cast<Sint64>(count);
+}
+
+bool encodePng(SDL_Surface* s, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = [](SDL_RWops* r) { return static_cast<Sint64>(static_cast<std::string*>(r->hidden.unknown.data1)->size()); };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("a PNG is written straight through"); };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
+        return static_cast<size_t>(appendTo(r, data, size, count));
+    };
+    rw->close = [](SDL_RWops* r) {
+        SDL_FreeRW(r);
+        return 0;
+    };
+    rw->hidden.unknown.data1 = &out;
+    return IMG_SavePNG_RW(s, rw, 1) == 0;
+}
+
+}  // namespace
+
 bool SdlRenderer::savePng(const std::string& path) const {
     SDL_Surface* s = readPixels();
     if (!s) {
         log("screenshot: nothing to write to \"%s\"", path.c_str());
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) log("screenshot: cannot write \"%s\": %s", path.c_str(), SDL_GetError());
+    std::string png;
+    const bool encoded = encodePng(s, png);
     SDL_FreeSurface(s);
+    if (!encoded) {
+        log("screenshot: cannot make the PNG for \"%s\": %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) {
+        log("screenshot: cannot write \"%s\": %s", path.c_str(), strerror(errno));
+        return false;
+    }
+    bool ok = fwrite(png.data(), 1, png.size(), f) == png.size() && fflush(f) == 0;
+    int err = ok ? 0 : errno;
+    if (fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) log("screenshot: cannot write \"%s\": %s", path.c_str(), strerror(err ? err : EIO));
     return ok;
 }
 

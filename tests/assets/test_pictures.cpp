@@ -150,6 +150,20 @@ TEST_F(Pictures, ExperimentOneMovesAndPicturesAgree) {
         EXPECT_NEAR(lower.topY(), 527, 6);
     }
     {
+        // both halves stand at (512, 549) and the bottle they make stands on
+        // the table's back edge (y 338); set aside at (312, 549), the half
+        // closed by the balloon stands on the table too, under the window
+        // (x 228 to 452 above y 546), not on its pane
+        Placed lower("Exp1_plasticbottle-bottom.png", 512, 549);
+        Placed aside("Exp1_plasticbottle-top-with-balloon.png", 312, 549);
+        ASSERT_TRUE(lower.ok() && aside.ok());
+        for (const Placed* p : {&lower, &aside}) {
+            EXPECT_LE(p->bottomY(), 340.f) << "above the table";
+            EXPECT_GE(p->bottomY(), 325.f) << "sunk into the table";
+        }
+        EXPECT_LE(aside.topY(), 548.f) << "in front of the window";
+    }
+    {
         // the bowl's rim runs at design y 417 from x 345 to 725; the stream
         // shows while the water surface stands at y 298
         Placed stream("Exp1_fall.png", 623, 368);

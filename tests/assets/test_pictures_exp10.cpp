@@ -51,6 +51,24 @@ TEST(PicturesExp10, TheFlameRunsFromTheNozzleToThePastasTip) {
     EXPECT_TRUE(last.solidNear(539, pasta.topY() + 1, 6)) << "and reaches the pasta's tip";
 }
 
+// The lighter waits at (670, 642), its nozzle by the pasta's tip: it stands
+// there on the table's back edge (y 338), on or off, and of it only the
+// neck's tip reaches up to the wall shelf (its board at y 602 to 620, the
+// bottles on it from x 570 to 880).
+TEST(PicturesExp10, TheLighterStandsOnTheTableNotOnTheShelf) {
+    for (const char* file : {"Exp10_table_Obj_6.png", "Exp10_Lighter-on.png"}) {
+        SCOPED_TRACE(file);
+        Placed lighter(file, 670, 642);
+        ASSERT_TRUE(lighter.ok());
+        EXPECT_LE(lighter.bottomY(), 340.f) << "above the table";
+        EXPECT_GE(lighter.bottomY(), 325.f) << "sunk into the table";
+        int onShelf = 0;
+        for (float y = 600; y <= 690; y += 2)
+            for (float x = 630; x <= 880; x += 2) onShelf += lighter.solidAt(x, y);
+        EXPECT_EQ(onShelf, 0) << "lies across the shelf";
+    }
+}
+
 // The spoon is held at its anchor (0.9, 0.9); the yeast heap, its child at
 // (0.23, 0.38) of its size, marks the bowl.
 TEST(PicturesExp10, TheSpoonsBowlIsWhereTheScoopAndThePourAreTested) {

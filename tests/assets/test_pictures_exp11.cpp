@@ -4,6 +4,9 @@
 // pin goes, and the spinning wheel stands in the fan's wind.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <algorithm>
 #include <string>
 
@@ -63,6 +66,43 @@ TEST(PicturesExp11, EachTapFoldsTheTipUnderTheFinger) {
         }
         EXPECT_TRUE(after.solid(195, 195)) << "the folded tips meet in the centre";
     }
+}
+
+// Picking up the folded sheet gives the wheel made of it: the same yellow
+// paper, nothing of other colours, and spinning it stays that paper.
+TEST(PicturesExp11, TheWheelIsTheFoldedSheet) {
+    Placed sheet("Phase11_paper-fold-4.png", 0, 0);
+    ASSERT_TRUE(sheet.ok());
+    const Uint8* paper = sheet.px(sheet.width() / 2 - 60, sheet.height() / 2 + 100);
+    ASSERT_GT(paper[3], 200);
+    for (const char* file : {"Phase11_paper_fan_2.png", "Phase11_step 2.png"}) {
+        SCOPED_TRACE(file);
+        Placed wheel(file, 0, 0);
+        ASSERT_TRUE(wheel.ok());
+        int solid = 0, other = 0;
+        for (int y = 0; y < 170; ++y)  // the wheel, above the stick's body
+            for (int x = 0; x < wheel.width(); ++x) {
+                if (!wheel.solid(x, y)) continue;
+                const Uint8* c = wheel.px(x, y);
+                const bool wood = std::abs(x - 80) < 9 && y > 95;
+                const bool pin = std::hypot(x - 80, y - 86) < 9;
+                ++solid;
+                if (!wood && !pin && (std::abs(c[0] - paper[0]) > 70 || std::abs(c[1] - paper[1]) > 70 ||
+                                      std::abs(c[2] - paper[2]) > 110))
+                    ++other;
+            }
+        EXPECT_GT(solid, 8000) << "a wheel as wide as the four flaps";
+        EXPECT_LT(other, solid / 20) << "colours the sheet does not have";
+    }
+}
+
+// The stick on the table is a stick, not a line: wide enough to see and take.
+TEST(PicturesExp11, TheWoodenStickOnTheTableHasItsThickness) {
+    Placed stick("Phase11_table_tools_1.png", 0, 0);
+    ASSERT_TRUE(stick.ok());
+    int wide = 0;
+    for (int x = 0; x < stick.width(); ++x) wide += stick.solid(x, stick.height() / 2);
+    EXPECT_GE(wide, 12);
 }
 
 TEST(PicturesExp11, TheWheelSitsOnTheStickAndTurnsInTheFansWind) {

@@ -126,6 +126,20 @@ TEST_F(ExperimentThreePictures, TheFabricEndDipsIntoTheSoap) {
     EXPECT_GT(deepest, fill.bottomY() + 20) << "and stops above the bowl's bottom";
 }
 
+// Whole, the bottle stands on the table's back edge (y 338), not on the
+// window frame; the blowing face stands inside the screen's right edge.
+TEST_F(ExperimentThreePictures, TheBottleStandsOnTheTableAndTheFaceIsOnScreen) {
+    Placed bottom("Phase3_Used_bottle-bottom.png", kPlaceX, kPlaceY);
+    ASSERT_TRUE(bottom.ok());
+    EXPECT_LE(bottom.bottomY(), 340.f) << "above the table";
+    EXPECT_GE(bottom.bottomY(), 325.f) << "sunk into the table";
+    for (int k = 1; k <= 3; ++k) {
+        Placed face("Phase3_Used_face-" + std::to_string(k) + ".png", 927, 600.521851f);
+        ASSERT_TRUE(face.ok());
+        EXPECT_LE(face.rightX(), 1022.f) << "face " << k << " is cut by the screen's edge";
+    }
+}
+
 // Turned to 160 degrees at (879.4, 488.7): the open neck is at the red lips
 // of the blowing face, and the chain of bubbles grows from the fabric end
 // without covering the bottle.

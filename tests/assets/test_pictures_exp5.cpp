@@ -116,6 +116,19 @@ TEST_F(ExperimentFivePictures, RippleFramesCoverTheCalmBowlAndMove) {
     EXPECT_EQ(changed, 66) << "a frame that repeats the next one stands still";
 }
 
+// The bowl stands on the table's back edge (y 338) and keeps below the
+// window's pane (its lowest row at y 554), calm and rippling alike.
+TEST_F(ExperimentFivePictures, TheBowlStandsOnTheTableBelowTheWindow) {
+    for (const char* file : {"Exp5_bowl.png", "Exp_5_Bowl_0.png", "Exp_5_Bowl_33.png"}) {
+        SCOPED_TRACE(file);
+        OnStage bowl(file, kBowlX, kBowlY);
+        ASSERT_TRUE(bowl.ok());
+        EXPECT_LE(bowl.bottom(), 340.f) << "above the table";
+        EXPECT_GE(bowl.bottom(), 325.f) << "sunk into the table";
+        EXPECT_LE(bowl.top(), 556.f) << "over the window";
+    }
+}
+
 TEST_F(ExperimentFivePictures, CorkAndNeedleStayInTheWaterAsTheyTurn) {
     OnStage water("Exp5_bowl.png", kBowlX, kBowlY);
     ASSERT_TRUE(water.ok());

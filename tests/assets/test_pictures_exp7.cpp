@@ -133,6 +133,11 @@ TEST_F(Experiment7Pictures, TheLidClosesTheMouthAndTheFountainStartsAtTheStrawsT
     ASSERT_TRUE(cap.ok());
     EXPECT_GT(cap.topY(), kMouthY) << "the lid covers the mouth";
     EXPECT_LT(cap.bottomY(), kMouthY - 20);
+    // With the lid on, the straw stays: from its tip over the lid, through
+    // it, down into the water near the bottle's foot (its body from y 276).
+    for (float y : {534.f, 480.f, 400.f, 320.f}) EXPECT_TRUE(cap.solidAt(508, y)) << "no straw at y " << y;
+    EXPECT_LT(cap.bottomY(), 320.f) << "the straw stops short of the water";
+    EXPECT_GT(cap.bottomY(), 276.f) << "the straw pokes through the bottle's foot";
     // the bottle and its lid come forward by (1, -100); the fountain does not move
     Placed moved("Exp7_Cap-on-Bottle.png", 509, 400);
     for (int k = 1; k <= 6; ++k) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/backend/RuntimeLibraries.h"
+#include "support/Loudness.h"
 
 namespace {
 
@@ -117,50 +118,7 @@ std::string saidBy(const Row& r) {
     return r.kind == "narration" && std::regex_match(r.what, m, says) ? std::string(m[1]) : std::string();
 }
 
-// One second-order section, direct form I.
-struct Biquad {
-    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    double operator()(double x) {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1, x1 = x, y2 = y1, y1 = y;
-        return y;
-    }
-};
-
-// Integrated loudness of a mono clip, LUFS, the ITU-R BS.1770 way:
-// K-weighting, 400 ms blocks every 100 ms, gates at -70 LUFS and 10 LU under
-// the ungated mean. A clip shorter than a block is one block.
-double integratedLoudness(const Pcm& p) {
-    const double pi = std::acos(-1.0), fs = p.rate;
-    double k = std::tan(pi * 1681.974450955533 / fs), q = 0.7071752369554196;
-    const double vh = std::pow(10.0, 3.999843853973347 / 20), vb = std::pow(vh, 0.4996667741545416);
-    double a0 = 1 + k / q + k * k;
-    Biquad shelf{(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-                 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
-    k = std::tan(pi * 38.13547087602444 / fs), q = 0.5003270373238773, a0 = 1 + k / q + k * k;
-    Biquad highPass{1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
-    std::vector<double> prefix{0};
-    for (float v : p.x) {
-        const double y = highPass(shelf(v));
-        prefix.push_back(prefix.back() + y * y);
-    }
-    const size_t n = p.x.size(), block = size_t(std::lround(0.4 * fs)), hop = size_t(std::lround(0.1 * fs));
-    std::vector<double> powers;
-    if (n <= block) {
-        if (n) powers.push_back(prefix[n] / double(n));
-    } else {
-        for (size_t i = 0; i + block <= n; i += hop) powers.push_back((prefix[i + block] - prefix[i]) / double(block));
-    }
-    auto lufs = [](double power) { return power > 0 ? -0.691 + 10 * std::log10(power) : -HUGE_VAL; };
-    auto gatedMean = [&](double gate) {
-        double sum = 0;
-        int count = 0;
-        for (double w : powers)
-            if (lufs(w) > gate) sum += w, ++count;
-        return count ? sum / count : 0.0;
-    };
-    return lufs(gatedMean(lufs(gatedMean(-70)) - 10));
-}
+double integratedLoudness(const Pcm& p) { return bbtest::integratedLoudness(p.x, p.rate); }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -364,6 +322,20 @@ TEST_F(Sounds, TheVoiceIsTheLoudestThingAChildHears) {
     }
     EXPECT_LE(chime, voice - 6) << "the leaf chime covers the step's voice";
     EXPECT_LE(music + 20 * std::log10(0.3), voice - 12) << "the menu music at 0.3";
+}
+
+// Headroom: every clip, as the game decodes it, peaks at -3 dBTP or lower
+// between its samples too, so that a few together stay under full scale
+// before the limiter has anything to do.
+TEST_F(Sounds, EveryClipPeaksThreeDecibelsUnderFullScale) {
+    double loudest = -HUGE_VAL;
+    std::string which;
+    for (const Row& r : soundRows()) {
+        const double peak = bbtest::truePeakDb(mustDecode(r.file).x);
+        EXPECT_LE(peak, -3.0) << r.file;
+        if (peak > loudest) loudest = peak, which = r.file;
+    }
+    RecordProperty("highestTruePeak", std::to_string(loudest) + " dBTP, " + which);
 }
 
 // Clips the screen moves on from: the warning closes 5 s after Play and the

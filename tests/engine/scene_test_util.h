@@ -65,6 +65,7 @@ public:
     void touchesMoved(const eng::TouchSet& t) override { note("moved", t); }
     void touchesEnded(const eng::TouchSet& t) override { note("ended", t); }
     void touchesCancelled(const eng::TouchSet& t) override { note("cancelled", t); }
+    void touchesCutOff(const eng::TouchSet& t) override { note("cut", t); }
     void keyBackClicked() override {
         ++backs;
         if (onBack) onBack();

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +16,9 @@
 
 #include "engine/Assets.h"
 #include "engine/Audio.h"
+#include "engine/Headless.h"
+#include "engine/MixFile.h"
+#include "engine/SoftLimiter.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 #include "engine/backend/RuntimeLibraries.h"
@@ -445,4 +450,190 @@ TEST(DeferredSound, ADeviceThatCannotOpenLeavesItSilent) {
     EXPECT_TRUE(d.isOpen());
     EXPECT_FALSE(d.isEffectPlaying(1));
     EXPECT_EQ(opened, 1);
+}
+
+// Five panels landing in one frame asked for five copies of one clip, which
+// summed to a bang far past full scale: a clip starts once a frame. Every
+// call is still written down, and each later start in the frame answers
+// with the first one's id.
+TEST_F(AudioFiles, AClipStartsOnceAFrame) {
+    std::vector<std::string> said;
+    AudioEngine* a = AudioEngine::get();
+    a->setDevice(std::make_unique<Ledger>(said));
+    std::vector<eng::TraceEvent> ev;
+    int sink = eng::addTraceSink([&](const eng::TraceEvent& e) {
+        if (e.event == "effect-play") ev.push_back(e);
+    });
+    eng::HeadlessRuntime rt;
+    rt.step();
+    said.clear();  // the volumes set with the device
+
+    const unsigned first = a->playEffect("click.wav");
+    EXPECT_EQ(a->playEffect("click.wav"), first);
+    EXPECT_EQ(a->playEffect("click.wav"), first);
+    const unsigned looping = a->playEffect("click.wav", true);  // not the same sound
+    const unsigned other = a->playEffect("blip.wav");
+    EXPECT_NE(looping, first);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(said, (std::vector<std::string>{"effect " + std::to_string(first), "effect " + std::to_string(looping),
+                                              "effect " + std::to_string(other)}));
+    ASSERT_EQ(ev.size(), 5u);
+    EXPECT_EQ(ev[1].num("id"), first);
+    EXPECT_TRUE(ev[1].find("repeat"));
+    EXPECT_FALSE(ev[0].find("repeat"));
+    EXPECT_EQ(a->playedEffects().size(), 5u);
+
+    // Stopped, it may start again in the same frame; so after stopping all.
+    a->stopEffect(first);
+    const unsigned again = a->playEffect("click.wav");
+    EXPECT_NE(again, first);
+    a->stopAllEffects();
+    EXPECT_NE(a->playEffect("blip.wav"), other);
+
+    // The next frame starts it anew.
+    rt.step();
+    EXPECT_NE(a->playEffect("click.wav"), again);
+    eng::removeTraceSink(sink);
+}
+
+// The limiter: what is quiet passes untouched; any sum, however loud,
+// leaves under the ceiling with the gain the same on both channels; after
+// a bang the gain comes back within a fraction of a second.
+TEST(SoftLimiter, PassesQuietSoundAndKeepsLoudSumsUnderTheCeiling) {
+    eng::SoftLimiter limiter(44100);
+    std::vector<float> quiet(2 * 4410);
+    for (size_t i = 0; i < quiet.size(); ++i) quiet[i] = 0.55f * std::sin(0.05f * float(i / 2));
+    std::vector<float> out = quiet;
+    limiter.process(out.data(), out.size() / 2, 2);
+    EXPECT_EQ(out, quiet);
+
+    for (float level : {0.7f, 1.0f, 3.2f, 40.0f}) {
+        SCOPED_TRACE(level);
+        std::vector<float> loud(2 * 4410);
+        for (size_t i = 0; i < loud.size(); i += 2) {
+            loud[i] = level * std::sin(0.05f * float(i / 2));
+            loud[i + 1] = 0.5f * loud[i];
+        }
+        limiter.process(loud.data(), loud.size() / 2, 2);
+        float peak = 0;
+        for (size_t i = 0; i < loud.size(); i += 2) {
+            peak = std::max(peak, std::fabs(loud[i]));
+            EXPECT_NEAR(loud[i + 1], 0.5f * loud[i], 1e-5f) << "both channels, the same gain";
+        }
+        EXPECT_LE(peak, eng::SoftLimiter::kCeiling);
+        EXPECT_GT(peak, level > 1 ? 0.8f : 0.6f) << "bent down, not silenced";
+    }
+    // A second after the last bang, 32 dB over full scale, the quiet sound
+    // is back to itself.
+    std::vector<float> rest(2 * 44100, 0.0f);
+    limiter.process(rest.data(), rest.size() / 2, 2);
+    out = quiet;
+    limiter.process(out.data(), out.size() / 2, 2);
+    EXPECT_EQ(out, quiet);
+
+    // A broken sample is silence, and does not hold the gain down.
+    float broken[4] = {NAN, INFINITY, 0.3f, -0.3f};
+    limiter.process(broken, 2, 2);
+    EXPECT_EQ(broken[0], 0.0f);
+    EXPECT_EQ(broken[1], 0.0f);
+    EXPECT_FLOAT_EQ(broken[2], 0.3f);
+}
+
+namespace {
+
+// A stereo clip of `frames` frames, every sample `value`.
+std::vector<float> flatClip(size_t frames, float value) { return std::vector<float>(frames * 2, value); }
+eng::DecodedClip clipOf(const std::vector<float>& x) { return {x.data(), x.size() / 2}; }
+
+std::vector<int16_t> samplesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 44) return {};
+    std::vector<int16_t> s((b.size() - 44) / 2);
+    std::memcpy(s.data(), b.data() + 44, s.size() * 2);
+    return s;
+}
+
+}  // namespace
+
+// The mix file follows the clock: a clip starts at the sample of its time,
+// at the device's volume step; stops, loops, the pause and the sixteen
+// channels are as on the device.
+TEST_F(AudioFiles, MixFileMixesEachClipAtItsTime) {
+    const std::string path = dir_ + "/mix.wav";
+    const std::vector<float> a = flatClip(441, 0.25f), b = flatClip(100, 0.125f);
+    {
+        eng::MixFile mix(path);
+        ASSERT_TRUE(mix.ok());
+        mix.startEffect(0.01, 1, clipOf(a), false);  // frames 441..881
+        mix.startEffect(0.015, 2, clipOf(b), true);  // from frame 662, looping
+        mix.stopEffect(0.03, 2);                     // frame 1323
+        mix.setEffectsVolume(0.03, 0.5f);
+        mix.startEffect(0.04, 3, clipOf(a), false);  // frame 1764, at half
+        mix.setPaused(0.045, true);                  // frame 1985: silence, the clip holds its place
+        mix.setPaused(0.05, false);                  // frame 2205: goes on
+        EXPECT_TRUE(mix.finish(0.1));
+        EXPECT_FALSE(mix.finish(0.2)) << "once";
+    }
+    std::ifstream in(path, std::ios::binary);
+    char head[44];
+    ASSERT_TRUE(in.read(head, 44));
+    EXPECT_EQ(std::string(head, 4), "RIFF");
+    uint32_t bytes;
+    std::memcpy(&bytes, head + 40, 4);
+    EXPECT_EQ(bytes, 4410u * 4);
+    const std::vector<int16_t> s = samplesOf(path);
+    ASSERT_EQ(s.size(), 4410u * 2);
+    auto at = [&](size_t frame) { return s[frame * 2]; };
+    const int16_t quarter = 8192, eighth = 4096;  // 0.25 and 0.125 of 32767, rounded
+    EXPECT_EQ(at(440), 0);
+    EXPECT_NEAR(at(441), quarter, 1);
+    EXPECT_NEAR(at(700), quarter + eighth, 1);
+    EXPECT_NEAR(at(900), eighth, 1) << "the first clip is over, the second loops";
+    EXPECT_EQ(at(1323), 0) << "stopped";
+    EXPECT_NEAR(at(1764), quarter / 2, 1) << "at the new volume";
+    EXPECT_EQ(at(2000), 0) << "paused";
+    EXPECT_NEAR(at(2205), quarter / 2, 1);
+    EXPECT_NEAR(at(2205 + 219), quarter / 2, 1) << "the rest of the clip after the pause";
+    EXPECT_EQ(at(2205 + 221), 0);
+
+    // A seventeenth effect pushes out the oldest.
+    {
+        eng::MixFile mix(path);
+        const std::vector<float> tiny = flatClip(44100, 0.01f);
+        for (unsigned id = 1; id <= 17; ++id) mix.startEffect(0, id, clipOf(tiny), true);
+        EXPECT_FALSE(mix.isEffectPlaying(0, 1));
+        EXPECT_TRUE(mix.isEffectPlaying(0, 2));
+        EXPECT_TRUE(mix.isEffectPlaying(0, 17));
+        mix.finish(0.01);
+    }
+    EXPECT_NEAR(samplesOf(path)[0], 16 * 328, 16) << "sixteen sound";
+
+    logs.clear();
+    eng::MixFile nowhere(dir_ + "/no/such/folder/mix.wav");
+    EXPECT_FALSE(nowhere.ok());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("audio-out: cannot write"), std::string::npos) << logs[0];
+}
+
+// The device behind --audio-out: the clips decoded as the sound device
+// decodes them; a file that cannot be decoded is refused as it is there.
+TEST_F(AudioFiles, MixFileDeviceDecodesTheClips) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string path = dir_ + "/device.wav";
+    double now = 0;
+    auto dev = eng::makeMixFileAudioDevice(path, [&now] { return now; });
+    ASSERT_NE(dev, nullptr);
+    EXPECT_TRUE(dev->playEffect(1, dir_ + "/blip.wav", false));
+    EXPECT_FALSE(dev->playEffect(2, dir_ + "/broken.mp3", false));
+    EXPECT_TRUE(dev->isEffectPlaying(1));
+    now = 0.5;
+    EXPECT_FALSE(dev->isEffectPlaying(1)) << "the 50 ms blip is over";
+    dev.reset();
+    const std::vector<int16_t> s = samplesOf(path);
+    ASSERT_EQ(s.size(), 22050u * 2);
+    int16_t peak = 0;
+    for (size_t i = 0; i < 2205 * 2; ++i) peak = std::max<int16_t>(peak, s[i]);
+    EXPECT_NEAR(peak, 8000, 200) << "the blip, at 44.1 kHz stereo";
+    EXPECT_EQ(*std::max_element(s.begin() + 2300 * 2, s.end()), 0);
 }

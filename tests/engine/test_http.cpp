@@ -11,6 +11,7 @@
 #include "engine/Headless.h"
 #include "engine/Http.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Trace.h"
 #include "support/LoopbackServer.h"
 
@@ -227,6 +228,45 @@ TEST_F(Http, ShutdownNeverWaitsForAPendingRequestAndRunsNoCallback) {
     EXPECT_EQ(out.calls, 0);
 
     // The client starts again for later requests.
+    Outcome again;
+    get(server.url("/ok"), again);
+    ASSERT_TRUE(pumpUntil(again));
+    EXPECT_TRUE(again.ok);
+}
+
+// At exit the requests already sent get a bounded grace: one answered within
+// it is sent and answered whole (a short run's page hit still leaves); one
+// that never is, is dropped after it with one line. No callback runs, and
+// the client starts again afterwards.
+TEST_F(Http, AtExitSentRequestsGetABoundedGraceThenAreDropped) {
+    std::vector<std::string> logs;
+    eng::setLogCapture([&](const std::string& line) { logs.push_back(line); });
+    struct Case {
+        const char* path;
+        double grace;  // the slow answer gets ample time, so a loaded machine still sees it
+        int answered;
+        size_t lines;
+    };
+    const Case cases[] = {{"/slow", 10.0, 1, 0}, {"/hang", 0.5, 0, 1}};
+    int answeredBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        logs.clear();
+        Outcome out;
+        get(server.url(c.path), out);  // sent, and the run ends at once
+        const auto start = std::chrono::steady_clock::now();
+        HttpClient::get()->finishInFlight(c.grace);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        HttpClient::get()->shutdown();
+        EXPECT_LT(took, c.grace + 4.0) << "the grace is bounded";
+        EXPECT_EQ(server.answered() - answeredBefore, c.answered);
+        answeredBefore = server.answered();
+        ASSERT_EQ(logs.size(), c.lines);
+        if (c.lines) EXPECT_NE(logs[0].find("dropped"), std::string::npos) << logs[0];
+        rt.step(5);
+        EXPECT_EQ(out.calls, 0);
+    }
+    eng::setLogCapture(nullptr);
     Outcome again;
     get(server.url("/ok"), again);
     ASSERT_TRUE(pumpUntil(again));

@@ -213,6 +213,62 @@ TEST_F(MenuFixture, CancelUnselectsWithoutFiring) {
     EXPECT_TRUE(pressed.empty());
 }
 
+// A game's own gesture made with a menu item ends on a cancel as on a lift.
+TEST_F(MenuFixture, CancelActivatesWhereTheMenuSaysSo) {
+    menu->setCancelActivates(true);
+    rt.touchDown(1, {150, 125});
+    rt.touchCancel(1, {150, 125});
+    rt.step();
+    EXPECT_EQ(pressed, std::vector<int>{7});
+    EXPECT_EQ(menu->getState(), Menu::State::Waiting);
+}
+
+// With a least item size, a small item takes touches in an area grown about
+// its centre; where grown areas overlap the nearer centre wins, and a point
+// on an item's own box keeps today's first-in-order rule. Scale 0 grows nothing.
+struct GrownCase {
+    const char* name;
+    Vec2 point;
+    std::vector<int> pressed;
+};
+
+class MenuGrown : public MenuFixture, public ::testing::WithParamInterface<GrownCase> {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        // Two 20 x 20 items 60 apart, centres (400, 400) and (460, 400).
+        for (int tag : {1, 2}) {
+            MenuItem* it = MenuItem::create(makeSprite(20, 20), makeSprite(20, 20),
+                                            [this](Node* sender) { pressed.push_back(sender->getTag()); });
+            it->setTag(tag);
+            it->setPosition(340 + 60.0f * tag, 400);
+            menu->addChild(it);
+        }
+        Director::get()->getTouchDispatcher()->setLeastItemSize(Size(80, 80));
+    }
+};
+
+TEST_P(MenuGrown, SmallItemsTakeTheirGrownArea) {
+    tap(GetParam().point);
+    EXPECT_EQ(pressed, GetParam().pressed) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, MenuGrown,
+    ::testing::Values(GrownCase{"own_box", {405, 405}, {1}}, GrownCase{"grown_edge", {360, 439}, {1}},
+                      GrownCase{"beyond_grown", {359, 400}, {}}, GrownCase{"overlap_nearer_first", {428, 400}, {1}},
+                      GrownCase{"overlap_nearer_second", {432, 380}, {2}},
+                      GrownCase{"wide_item_grows_in_height", {150, 164}, {7}},
+                      GrownCase{"wide_item_not_in_width", {99, 125}, {}}),
+    [](const ::testing::TestParamInfo<GrownCase>& i) { return std::string(i.param.name); });
+
+TEST_F(MenuFixture, AZeroScaleItemGrowsNothing) {
+    Director::get()->getTouchDispatcher()->setLeastItemSize(Size(80, 80));
+    item->setScale(0);
+    tap({150, 125});
+    EXPECT_TRUE(pressed.empty());
+}
+
 TEST_F(MenuFixture, ExitWhileTrackingLeavesTheMenuWaiting) {
     menu->retain();
     rt.touchDown(1, {150, 125});

@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +52,9 @@ std::vector<std::string> listDir(const std::string& dir) {
 }
 
 std::string fs_basename(const std::string& p) { return p.substr(p.rfind('/') + 1); }
+
+// A store's folder holds the store and the lock its flushes take, nothing else.
+std::vector<std::string> storeFiles(const std::string& name = "settings.plist") { return {name, name + ".lock"}; }
 
 uint32_t bits(float f) {
     uint32_t u;
@@ -141,7 +147,7 @@ TEST_F(SettingsFile, ValuesSurviveReopeningAndTheFileIsReadable) {
     EXPECT_EQ(t.getInt("a <odd> & \"key\"\twith\ttabs"), 5);
     EXPECT_EQ(t.getInt("   "), 6);
     // Nothing but the store itself is left in the folder.
-    EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"});
+    EXPECT_EQ(listDir(dir + "/store"), storeFiles());
 }
 
 TEST_F(SettingsFile, FloatsAndIntegersReadBackBitExact) {
@@ -201,7 +207,7 @@ TEST_F(SettingsFile, FailedFlushReportsFailureWithOneLogLine) {
     EXPECT_FALSE(s.flush());
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find(path), std::string::npos) << logs[0];
-    EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"}) << "temporary file removed";
+    EXPECT_EQ(listDir(dir + "/store"), storeFiles()) << "temporary file removed";
 }
 
 // Full disks, read-only folders and folders where the file should be are
@@ -227,7 +233,7 @@ TEST_F(SettingsFile, AStoreThatCannotBeWrittenSaysSoOnceAndAgainWhenItWorks) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find(strerror(ENOSPC)), std::string::npos) << logs[0];
     EXPECT_EQ(readFile(path), before) << "the old file is whole";
-    EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"}) << "no leftovers";
+    EXPECT_EQ(listDir(dir + "/store"), storeFiles()) << "no leftovers";
 
     s.setIo(nullptr);
     ASSERT_TRUE(s.flush());
@@ -396,7 +402,7 @@ TEST_F(SettingsFile, AStoreThatIsALinkIsWrittenThroughToItsTarget) {
             ASSERT_TRUE(t.open(c.target));
             EXPECT_EQ(t.getInt("round"), round + 1) << "the target has what was written";
         }
-        EXPECT_EQ(listDir(real), std::vector<std::string>{fs_basename(c.target)});
+        EXPECT_EQ(listDir(real), storeFiles(fs_basename(c.target)));
     }
 }
 
@@ -415,7 +421,7 @@ TEST_F(SettingsFile, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
     Settings t;
     ASSERT_TRUE(t.open(path));
     EXPECT_EQ(t.getInt("k"), 3);
-    EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"});
+    EXPECT_EQ(listDir(dir + "/store"), storeFiles());
 }
 
 // Under a file-size limit the write fails with EFBIG instead of the signal
@@ -443,7 +449,241 @@ TEST_F(SettingsFile, AFileSizeLimitIsAFailedWriteNotADeath) {
     ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(listDir(dir + "/store"), storeFiles());
+}
+
+// A device, a FIFO or a socket named as the store is read as empty and never
+// written: as root, a rename over it would turn it into a plain file.
+TEST_F(SettingsFile, AStoreThatIsNotARegularFileIsReadAsEmptyAndNeverWritten) {
+    ASSERT_EQ(mkdir((dir + "/store").c_str(), 0755), 0);
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"device", [&] { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, S_IFCHR},
+        {"FIFO", [&] { return mkfifo(path.c_str(), 0644) == 0; }, S_IFIFO},
+        {"socket", [&] {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un a{};
+             a.sun_family = AF_UNIX;
+             snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+             const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+             close(fd);
+             return ok;
+         }, S_IFSOCK},
+        {"link to a FIFO", [&] {
+             return mkfifo((dir + "/fifo").c_str(), 0644) == 0 && symlink("../fifo", path.c_str()) == 0;
+         }, S_IFIFO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system(("rm -rf '" + dir + "/store' '" + dir + "/fifo' && mkdir '" + dir + "/store'").c_str()), 0);
+        if (!c.make()) {
+            ASSERT_EQ(errno, EPERM) << strerror(errno);  // mknod needs root
+            continue;
+        }
+        logs.clear();
+        Settings s;
+        EXPECT_TRUE(s.open(path));  // a FIFO nobody writes to must not hold it up
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("not a regular file"), std::string::npos) << logs[0];
+        EXPECT_FALSE(s.has("GameLaunch"));
+        s.setBool("GameLaunch", true);
+        EXPECT_FALSE(s.flush());
+        EXPECT_FALSE(s.endDeferredFlushes() && s.flush());
+        EXPECT_TRUE(s.getBool("GameLaunch")) << "the run goes on with what it set";
+        EXPECT_EQ(logs.size(), 1u) << logs.back();
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "still what it was";
+        EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"}) << "nothing set aside or added";
+    }
+}
+
+// A store that cannot be read is never replaced, whatever is set: it may hold
+// progress the user can still get back.
+TEST_F(SettingsFile, AStoreThatCannotBeReadIsNeverReplaced) {
+    ASSERT_EQ(mkdir((dir + "/store").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const std::string progress = Settings::serialize({{"isLockedView3", false}, {"isLockedView5", false}});
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"no permission", [&] {
+             std::ofstream(path, std::ios::binary) << progress;
+             ASSERT_EQ(chmod(path.c_str(), 0), 0);
+         }},
+        {"a loop of links", [&] {
+             ASSERT_EQ(symlink("loop", path.c_str()), 0);
+             ASSERT_EQ(symlink("settings.plist", (dir + "/store/loop").c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system(("rm -rf '" + dir + "/store' && mkdir -m 777 '" + dir + "/store'").c_str()), 0);
+        c.make();
+        const std::vector<std::string> before = listDir(dir + "/store");
+        // Root reads anything: the user without the right is another one.
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+            Settings s;
+            const bool opened = s.open(path);
+            const bool readable = access(path.c_str(), R_OK) == 0;
+            if (opened && !readable) _exit(11);
+            if (readable) _exit(0);  // nothing to show here
+            s.setBool("isLockedView7", false);
+            if (s.flush()) _exit(12);
+            if (s.endDeferredFlushes() && s.flush()) _exit(13);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(listDir(dir + "/store"), before) << "nothing replaced, added or set aside";
+        if (std::string(c.what) == "no permission") {
+            ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+            EXPECT_EQ(readFile(path), progress);
+        }
+    }
+}
+
+// Keys of a type the store does not read (a newer game's, the host's) are
+// kept as they are; the rest of the file is read, not thrown away.
+TEST_F(SettingsFile, KeysOfUnknownTypesAreKeptAndTheRestIsRead) {
+    ASSERT_EQ(mkdir((dir + "/store").c_str(), 0755), 0);
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>GameLaunch</key><false/>\n"
+        "\t<key>isLockedView3</key><false/>\n\t<key>isLockedView5</key><false/>\n\t<key>isLockedView9</key><false/>\n"
+        "\t<key>FutureKey</key><string>x</string>\n"
+        "\t<key>When</key><date>2027-01-04T12:00:00Z</date>\n"
+        "\t<key>Huge</key><real>1e300</real>\n"
+        "</dict>\n</plist>\n";
+    { std::ofstream(path, std::ios::binary) << file; }
+    Settings s;
+    ASSERT_TRUE(s.open(path));
+    EXPECT_TRUE(logs.empty()) << logs.front();
+    for (const char* k : {"isLockedView3", "isLockedView5", "isLockedView9"}) {
+        EXPECT_TRUE(s.has(k)) << k;
+        EXPECT_FALSE(s.getBool(k)) << k;
+    }
+    EXPECT_EQ(s.getFloat("Huge"), 0.0f) << "kept, not read";
+    s.setBool("GameLaunch", true);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(listDir(dir + "/store"), storeFiles()) << "nothing set aside";
+    const std::string after = readFile(path);
+    for (const char* part : {"<key>FutureKey</key>\n\t<string>x</string>", "<date>2027-01-04T12:00:00Z</date>",
+                             "<real>1e300</real>", "<key>isLockedView9</key>\n\t<false/>"})
+        EXPECT_NE(after.find(part), std::string::npos) << part << " in\n" << after;
+}
+
+// A link whose target is damaged: the target is set aside and written anew,
+// through the link, which stays.
+TEST_F(SettingsFile, ADamagedTargetOfALinkIsSetAsideAndTheLinkKept) {
+    ASSERT_EQ(system(("mkdir -p '" + dir + "/store' '" + dir + "/real'").c_str()), 0);
+    const std::string target = dir + "/real/settings.plist";
+    const std::string damaged = "<?xml version=\"1.0\"?><plist><dict><key>a</key>";
+    { std::ofstream(target, std::ios::binary) << damaged; }
+    ASSERT_EQ(symlink("../real/settings.plist", path.c_str()), 0);
+    Settings s;
+    ASSERT_TRUE(s.open(path));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("settings.plist.corrupt-1"), std::string::npos) << logs[0];
+    EXPECT_EQ(readFile(target + ".corrupt-1"), damaged);
+    s.setInt("k", 5);
+    ASSERT_TRUE(s.flush());
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(listDir(dir + "/store"), std::vector<std::string>{"settings.plist"});
+    Settings t;
+    ASSERT_TRUE(t.open(target));
+    EXPECT_EQ(t.getInt("k"), 5);
+}
+
+// A rewritten store keeps the mode of the file it replaces.
+TEST_F(SettingsFile, ARewrittenStoreKeepsItsMode) {
+    for (mode_t mode : {0600, 0640, 0444, 0664}) {
+        SCOPED_TRACE(mode);
+        Settings s;
+        storeOneKey(s);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        Settings t;
+        ASSERT_TRUE(t.open(path));
+        t.setInt("k", static_cast<int>(mode));
+        ASSERT_TRUE(t.flush());
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+}
+
+// Two stores on one file, each set its own keys: a flush takes in what the
+// other wrote since, and a level once opened stays open.
+TEST_F(SettingsFile, AFlushTakesInWhatAnotherStoreWroteAndProgressOnlyMovesOn) {
+    Settings a, b;
+    ASSERT_TRUE(a.open(path));
+    a.setBool("isLockedView5", true);
+    a.setInt("shared", 1);
+    ASSERT_TRUE(a.flush());
+    ASSERT_TRUE(b.open(path));
+    b.setBool("isLockedView3", false);
+    b.setBool("isLockedView5", false);
+    b.setInt("theirs", 7);
+    ASSERT_TRUE(b.flush());
+    a.setBool("GameLaunch", true);
+    a.setBool("isLockedView5", true);  // stale: the other one opened it meanwhile
+    a.setInt("shared", 2);
+    ASSERT_TRUE(a.flush());
+    EXPECT_EQ(a.getInt("theirs"), 7) << "reads see the other writer";
+    Settings c;
+    ASSERT_TRUE(c.open(path));
+    EXPECT_TRUE(c.has("isLockedView3"));
+    EXPECT_FALSE(c.getBool("isLockedView3"));
+    EXPECT_FALSE(c.getBool("isLockedView5")) << "a lock never comes back once opened";
+    EXPECT_TRUE(c.getBool("GameLaunch"));
+    EXPECT_EQ(c.getInt("theirs"), 7);
+    EXPECT_EQ(c.getInt("shared"), 2) << "the later writer of a key wins";
+}
+
+// Many processes flushing one store at once, each its own keys many times:
+// none is lost.
+TEST_F(SettingsFile, ManyProcessesFlushingOneStoreLoseNothing) {
+    constexpr int kWriters = 12, kFlushes = 15;
+    ASSERT_EQ(mkdir((dir + "/store").c_str(), 0755), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Settings s;
+            if (!s.open(path)) _exit(2);
+            for (int i = 0; i < kFlushes; ++i) {
+                s.setInt("writer" + std::to_string(w) + "-" + std::to_string(i), i);
+                if (!s.flush()) _exit(3);
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Settings s;
+    ASSERT_TRUE(s.open(path));
+    int missing = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kFlushes; ++i) missing += !s.has("writer" + std::to_string(w) + "-" + std::to_string(i));
+    EXPECT_EQ(missing, 0);
 }
 
 TEST_F(SettingsFile, LeftoverTemporaryFilesOfDeadProcessesAreRemoved) {
@@ -508,31 +748,46 @@ TEST(Settings, ReadingWithAnotherTypeConvertsSafely) {
     EXPECT_EQ(s.getInt("b"), 1);
 }
 
-TEST(Settings, ParseAcceptsOnlyFlatTypedDictionaries) {
+// Only a file that is not a settings file is refused; a value the store does
+// not read (another type, a number beyond its range) is kept as written.
+TEST(Settings, ParseRefusesOnlyWhatIsNotASettingsFileAndKeepsUnknownValues) {
     const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
     struct Case {
         const char* what;
         std::string text;
         bool ok;
+        const char* kept;  // the XML kept for key "a", or null where "a" is read
     };
     const Case cases[] = {
-        {"flat", head + "<dict><key>a</key><true/><key>b</key><integer>3</integer><key>c</key><real>0.5</real></dict></plist>", true},
-        {"empty dict", head + "<dict/></plist>", true},
-        {"string value", head + "<dict><key>a</key><string>x</string></dict></plist>", false},
-        {"nested dict", head + "<dict><key>a</key><dict/></dict></plist>", false},
-        {"int too big", head + "<dict><key>a</key><integer>2147483648</integer></dict></plist>", false},
-        {"real garbage", head + "<dict><key>a</key><real>1.5x</real></dict></plist>", false},
-        {"real overflow", head + "<dict><key>a</key><real>1e999</real></dict></plist>", false},
-        {"array root", head + "<array/></plist>", false},
-        {"no plist", "<dict/>", false},
-        {"dangling key", head + "<dict><key>a</key></dict></plist>", false},
-        {"truncated", head + "<dict><key>a</key><true/>", false},
+        {"flat", head + "<dict><key>a</key><true/><key>b</key><integer>3</integer><key>c</key><real>0.5</real></dict></plist>", true, nullptr},
+        {"empty dict", head + "<dict/></plist>", true, nullptr},
+        {"string value", head + "<dict><key>a</key><string>x &amp; y</string></dict></plist>", true, "<string>x &amp; y</string>"},
+        {"blank string", head + "<dict><key>a</key><string>  </string></dict></plist>", true, "<string>  </string>"},
+        {"date", head + "<dict><key>a</key><date>2027-01-04T12:00:00Z</date></dict></plist>", true, "<date>2027-01-04T12:00:00Z</date>"},
+        {"nested dict", head + "<dict><key>a</key><dict><key>x</key><array><integer>1</integer></array></dict></dict></plist>", true,
+         "<dict><key>x</key><array><integer>1</integer></array></dict>"},
+        {"int too big", head + "<dict><key>a</key><integer>2147483648</integer></dict></plist>", true, "<integer>2147483648</integer>"},
+        {"real garbage", head + "<dict><key>a</key><real>1.5x</real></dict></plist>", true, "<real>1.5x</real>"},
+        {"real overflow", head + "<dict><key>a</key><real>1e999</real></dict></plist>", true, "<real>1e999</real>"},
+        {"array root", head + "<array/></plist>", false, nullptr},
+        {"no plist", "<dict/>", false, nullptr},
+        {"dangling key", head + "<dict><key>a</key></dict></plist>", false, nullptr},
+        {"value without key", head + "<dict><true/></dict></plist>", false, nullptr},
+        {"truncated", head + "<dict><key>a</key><true/>", false, nullptr},
     };
     for (const Case& c : cases) {
         std::map<std::string, Settings::Value> out;
         std::string err;
         EXPECT_EQ(Settings::parse(c.text, out, err), c.ok) << c.what << ": " << err;
         if (!c.ok) EXPECT_FALSE(err.empty()) << c.what;
+        if (!c.kept) continue;
+        auto* kept = std::get_if<Settings::Kept>(&out["a"]);
+        ASSERT_NE(kept, nullptr) << c.what;
+        EXPECT_EQ(kept->xml, c.kept) << c.what;
+        // Written back as it was, and read back the same.
+        std::map<std::string, Settings::Value> again;
+        ASSERT_TRUE(Settings::parse(Settings::serialize(out), again, err)) << c.what << ": " << err;
+        EXPECT_EQ(again, out) << c.what;
     }
 }
 

@@ -154,7 +154,7 @@ TEST(SettingsKill, EveryKeyHoldsTheOldOrTheNewValue) {
             if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
         closedir(d);
     }
-    EXPECT_EQ(names, std::vector<std::string>{"settings.plist"});
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.plist", "settings.plist.lock"}));
     std::string cmd = "rm -rf '" + dir + "'";
     ASSERT_EQ(system(cmd.c_str()), 0);
 }

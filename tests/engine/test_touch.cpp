@@ -153,6 +153,60 @@ TEST_F(TouchFixture, TouchOffMidDragThenOnAgain) {
     EXPECT_EQ(layer->lastPrevious, Vec2(40, 40));
 }
 
+// Switched off from outside its handlers (a timer), a layer has the touches
+// it was getting cut off in the next frame's input, before anything new, and
+// hears nothing more of them, on again or not. An off and on again before
+// that frame cuts nothing; swallowed touches are not its own.
+TEST_F(TouchFixture, TouchOffFromATimerCutsTheTouchesDown) {
+    rt.touchDown(1, {10, 10});
+    rt.touchDown(2, {20, 20});
+    rt.step();
+    layer->events.clear();
+    layer->setTouchEnabled(false);
+    EXPECT_TRUE(layer->events.empty()) << "not inside the timer";
+    rt.step();
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"cut 1 2"}));
+    EXPECT_EQ(layer->last, Vec2(10, 10));
+
+    layer->setTouchEnabled(true);
+    rt.touchMove(1, {30, 30});
+    rt.touchUp(1, {30, 30});
+    rt.touchCancel(2, {20, 20});
+    rt.touchDown(3, {5, 5});
+    rt.step();
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"cut 1 2", "began 3"}));
+
+    layer->events.clear();
+    layer->setTouchEnabled(false);
+    layer->setTouchEnabled(true);
+    rt.touchUp(3, {5, 5});
+    rt.step();
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"ended 3"}));
+
+    Probe menu(&log, "menu", true);
+    disp->addSingleHandler(&menu, -128, true);
+    rt.touchDown(4, {1, 1});
+    rt.step();
+    layer->events.clear();
+    layer->setTouchEnabled(false);
+    rt.step();
+    EXPECT_TRUE(layer->events.empty()) << "a menu's touch";
+    disp->removeSingleHandler(&menu);
+}
+
+// A layer that switches itself off in its own move cleared its state there:
+// no cut follows.
+TEST_F(TouchFixture, OffInItsOwnMoveCutsNothing) {
+    layer->onEvent = [this](const std::string& phase) {
+        if (phase == "moved") layer->setTouchEnabled(false);
+    };
+    rt.touchDown(1, {10, 10});
+    rt.touchMove(1, {20, 20});
+    rt.step();
+    rt.step();
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"began 1", "moved 1"}));
+}
+
 TEST_F(TouchFixture, OffInBeginMeansNoEnd) {
     layer->onEvent = [this](const std::string& phase) {
         if (phase == "began") layer->setTouchEnabled(false);

@@ -1,4 +1,5 @@
 #include "Driver.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +49,7 @@ const fs::path& assetFolder() {
         const fs::path real = buildAssets();
         if (fs::is_directory(real, ec))
             for (const auto& entry : fs::directory_iterator(real, ec))
-                fs::create_symlink(fs::absolute(entry.path()), dir / entry.path().filename(), ec);
+                bbtest::placeAsset(entry.path(), dir / entry.path().filename());
         std::atexit([] {
             std::error_code e;
             fs::remove_all(fs::temp_directory_path() / ("bbtest-assets-" + std::to_string(getpid())), e);
@@ -160,13 +162,29 @@ void Driver::show(Scene* scene) {
     Settings::get()->setFloat("Scale_Ratio", 1.0f);
     Settings::get()->flush();
     installSceneSwitchRule();
+    installFingerReach();
     Director::get()->runWithScene(scene);
     step();
 }
 
 void Driver::step(int frames) { rt_.step(frames); }
 
-void Driver::advance(double seconds) { rt_.advance(seconds); }
+void Driver::advance(double seconds) {
+    if (!duringWaits) {
+        rt_.advance(seconds);
+        return;
+    }
+    // The runtime's own count of frames, one at a time.
+    if (seconds <= 0) return;
+    if (dawdle && !Director::get()->getTouchDispatcher()->hasTouchesDown()) seconds += dawdle();
+    const int frames = static_cast<int>(std::ceil(seconds / rt_.dt() - 1e-9));
+    // A copy: the hook may clear itself.
+    const std::function<void()> hook = duringWaits;
+    for (int k = 0; k < frames; ++k) {
+        rt_.step();
+        hook();
+    }
+}
 
 void Driver::press(const Vec2& p, int id) {
     record("down", p, id);
@@ -181,8 +199,13 @@ void Driver::move(const Vec2& p, int id) {
 }
 
 void Driver::release(const Vec2& p, int id) {
-    record("up", p, id);
-    rt_.touchUp(id, p);
+    if (liftsAsCancels) {
+        record("cancel", p, id);
+        rt_.touchCancel(id, p);
+    } else {
+        record("up", p, id);
+        rt_.touchUp(id, p);
+    }
     step();
 }
 

@@ -61,6 +61,15 @@ public:
     // Time.
     void step(int frames = 1);
     void advance(double seconds);
+    // Run after every frame of an advance when set: what happens around a
+    // player while it waits (the tap storm of TapStorm in Monkey.h).
+    std::function<void()> duringWaits;
+    // When set with duringWaits, added to every wait with no finger down:
+    // a child who dawdles before the next step.
+    std::function<double()> dawdle;
+    // When set, release() sends a cancel where the finger is instead of a
+    // lift: the system taking every touch back (a palm, a notification).
+    bool liftsAsCancels = false;
     double time() const { return rt_.time(); }
 
     // Input in design coordinates; each is delivered in the next frame and

@@ -247,6 +247,59 @@ private:
     std::mt19937 rng;
 };
 
+// A child tapping at random while a player waits for the game: one tap a
+// second of game time, anywhere but the settings control (its home button
+// leaves the level, as it is meant to), never while one of the player's
+// fingers is down, and lingering a while before the next step. Each tap
+// takes two frames of its own. Installed on the driver while it lives.
+class TapStorm {
+public:
+    // `dawdle`: the longest a child lingers beyond each of the player's
+    // waits (a random part of it each time).
+    TapStorm(Driver& d, unsigned seed, double every = 1.0, double dawdle = 0)
+        : d(d), rng(seed), every(every), next(d.time() + every) {
+        d.duringWaits = [this] { frame(); };
+        if (dawdle > 0) d.dawdle = [this, dawdle] { return std::uniform_real_distribution<double>(0, dawdle)(rng); };
+    }
+    ~TapStorm() {
+        d.duringWaits = nullptr;
+        d.dawdle = nullptr;
+    }
+    TapStorm(const TapStorm&) = delete;
+    TapStorm& operator=(const TapStorm&) = delete;
+    int taps() const { return taps_; }
+
+private:
+    static constexpr int kFinger = 9;  // an id the players never use
+    void frame() {
+        if (d.time() < next || eng::Director::get()->getTouchDispatcher()->hasTouchesDown()) return;
+        next += every;
+        const Vec2 p = somewhere();
+        eng::HeadlessRuntime& rt = d.runtime();
+        rt.touchDown(kFinger, p);
+        rt.step();
+        rt.touchUp(kFinger, p);
+        rt.step();
+        ++taps_;
+    }
+    // The gear at the top right and the buttons it drops, with their reach.
+    static bool inSettingsColumn(const Vec2& p) { return p.x > 900 && p.y > 520; }
+    // Anywhere on the window: a storm that aims at the things shown keeps
+    // the players' scripts from their next step rather than the game.
+    Vec2 somewhere() {
+        Vec2 p;
+        do {
+            p = Vec2(std::uniform_real_distribution<float>(0, 1024)(rng),
+                     std::uniform_real_distribution<float>(0, 768)(rng));
+        } while (inSettingsColumn(p));
+        return p;
+    }
+    Driver& d;
+    std::mt19937 rng;
+    double every, next;
+    int taps_ = 0;
+};
+
 // BB_MONKEY_SEED=n shifts every case's storm, to look for trouble beyond
 // the storms kept here.
 inline unsigned seedShift() {

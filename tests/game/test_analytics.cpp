@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -100,4 +102,37 @@ TEST(Analytics, LeavingTheSceneBeforeTheAnswerIsSafe) {
     d.step(2);
     ASSERT_TRUE(runUntil(d, [&] { return d.logged("Success. Thank You"); }));
     EXPECT_EQ(server.answered(), 1);
+}
+
+// A server's answer goes to standard output as a short excerpt, escaped: a
+// terminal's escape sequences and megabytes of body do not reach the user.
+TEST(Analytics, AnAnswerIsShownAsAShortEscapedExcerpt) {
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain", "ok", "ok"},
+        {"terminal escapes", "\x1b]0;owned\x07\x1b[2J\r\nhi\\", "\\x1b]0;owned\\x07\\x1b[2J\\x0d\\x0ahi\\\\"},
+        {"bytes of a picture", std::string("\x89PNG\0\xff", 6), "\\x89PNG\\x00\\xff"},
+        {"16 MB", std::string(16u << 20, 'a'), std::string(120, 'a') + "... (16777216 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Driver d;
+        auto* analytics = new GoogleAnalytics();
+        analytics->retain();
+        auto* response = new eng::HttpResponse();
+        response->ok_ = true;
+        response->code_ = 200;
+        response->body_.assign(c.body.begin(), c.body.end());
+        std::ostringstream out;
+        std::streambuf* was = std::cout.rdbuf(out.rdbuf());
+        analytics->onHttpRequestCompleted(analytics, response);
+        std::cout.rdbuf(was);
+        EXPECT_EQ(out.str(), "Http Test, dump data: " + c.shown + "\n");
+        response->release();
+        analytics->release();
+    }
 }

@@ -68,7 +68,7 @@ public:
         fs::create_directories(dir_);
         for (const auto& entry : fs::directory_iterator(previous_)) {
             const std::string name = entry.path().filename().string();
-            if (!files.count(name)) fs::create_symlink(fs::absolute(entry.path()), dir_ / name);
+            if (!files.count(name)) bbtest::placeAsset(entry.path(), dir_ / name);
         }
         for (const auto& [name, bytes] : files)
             if (bytes) writeFile(dir_ / name, *bytes);

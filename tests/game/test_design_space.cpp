@@ -86,7 +86,13 @@ TEST(Squeeze, HostTextSetsThePercentageAndLogsIt) {
         {"89", 90.0f, "89 View Scale"},
         {"no number", 1.0f, "0 View Scale"},
         {"-1", 0.0f, "-1 View Scale"},
-        {"99999999999", 2147483648.0f, "2147483647 View Scale"},
+        // Bounded to what a screen can show: from nothing to its full height.
+        {"99999999999", 100.0f, "ScaleMyView: 2147483647 is beyond what a screen can show; 99 used"},
+        {"-99999999999999999999", 0.0f, "ScaleMyView: -2147483648 is beyond what a screen can show; -1 used"},
+        {"200000", 100.0f, "200000 View Scale"},
+        {"100", 100.0f, "100 View Scale"},
+        {"99", 100.0f, "99 View Scale"},
+        {"-2", 0.0f, "-2 View Scale"},
     };
     for (const Case& c : cases) {
         Driver d;

@@ -25,16 +25,16 @@ EquipmentScreen* openEquipment(Driver& d, int phase, int language = 10) {
 TEST(EquipmentScreen, ShowsThePicturesAndNamesOfEveryExperiment) {
     struct Case { int phase; std::vector<std::string> names; };
     const Case cases[] = {
-        {1, {"Balloon", "Bowl", "Cutter", "Plastic Bottle", "Water", "Food Color Bottle"}},
-        {3, {"Cutter", "Bottle", "Rubber Band", "Soap Solution", "Towel"}},
+        {1, {"Balloon", "Bowl", "Cutter", "Plastic Bottle", "Water", "Food Coloring"}},
+        {3, {"Cutter", "Bottle", "Rubber Band", "Liquid Soap", "Fabric"}},
         {5, {"Bowl With Water", "Compass", "Cork", "Magnet", "Needle"}},
         {6, {"Glue", "Magnet", "Paper", "Pin", "Thread", "Wooden Stand"}},
-        {7, {"Air Blower", "Balloon", "Bottle Cap", "Drill Machine", "Bottle", "Screwdriver", "Straw", "Tape", "Water Jug"}},
-        {8, {"Bowl", "Clay Boat", "Clay Lump", "Plucker", "Water"}},
+        {7, {"Air Pump", "Balloon", "Lid", "Drill", "Bottle", "Screwdriver", "Straw", "Tape", "Water Jug"}},
+        {8, {"Bowl", "Clay Boat", "Clay Lump", "Tongs", "Water"}},
         {9, {"Cardboard", "Cutter", "Piece of Mesh", "Plastic Bottle", "Rubber Band", "Water Jug"}},
-        {10, {"Active Dry Yeast", "Cap With Hole", "Hydrogen Peroxide", "Jar", "Lighter", "Pasta"}},
-        {11, {"Candy Stick", "Fan", "Glue", "Paper Sheet", "Pin", "Scissors"}},
-        {12, {"Bottle Cap", "Dropper", "Bottle", "Water Bowl"}},
+        {10, {"Dry Yeast", "Cap With Hole", "Hydrogen Peroxide", "Jar", "Lighter", "Pasta"}},
+        {11, {"Wooden Stick", "Table Fan", "Glue", "Paper", "Pin", "Scissors"}},
+        {12, {"Lid", "Dropper", "Bottle", "Water Bowl"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("experiment " + std::to_string(c.phase));

@@ -195,29 +195,53 @@ TEST_F(Experiment1Test, BuildLaysOutTheTableAndTheApparatus) {
 TEST_F(Experiment1Test, FirstNarrationAtThreeSecondsPausesTouchForTwo) {
     d.advance(2.9);
     EXPECT_FALSE(d.effectPlayed("Exp_1_take a bowl .mp3"));
-    // A drag begun before the pause is cut off: the tool stays where it is.
+    // A drag begun before the pause is cut off as a lift would end it: the
+    // tool goes home and the gear comes back at once, not at the next touch.
+    const Vec2 home = tool(1)->getPosition();
     d.press(grip(1));
     ASSERT_EQ(e->heldTool, 1);
     d.move(Vec2(300, 400));
+    ASSERT_FALSE(play->settings()->gearButton->isVisible());
     d.advance(0.2);
     EXPECT_TRUE(d.effectPlayed("Exp_1_take a bowl .mp3"));
     EXPECT_EQ(e->narrationId, d.idOfEffect("Exp_1_take a bowl .mp3"));
     EXPECT_FALSE(stopped(d.idOfEffect(kOpening)));
     EXPECT_FALSE(e->isTouchEnabled());
-    const Vec2 stuck = tool(1)->getPosition();
-    d.move(onCopy(1));
-    d.release(onCopy(1));
-    EXPECT_EQ(tool(1)->getPosition(), stuck);
-    EXPECT_FALSE(copy(1)->isVisible());
-    EXPECT_EQ(e->heldTool, 1) << "no end arrived, the drag is still set";
+    EXPECT_EQ(e->heldTool, 0) << "the drag ended with touch";
+    EXPECT_EQ(tool(1)->getPosition(), home);
+    EXPECT_GT(tool(1)->getNumberOfRunningActions(), 0) << "its pulse again";
+    EXPECT_TRUE(play->settings()->gearButton->isVisible());
 
-    // Back on after 2 s: the next touch end sends the tool home.
+    // The finger, still down, moves and lifts on the tool's place: that
+    // touch is over for the scene, before and after touch is back.
+    d.move(onCopy(1));
     d.advance(1.9);
     ASSERT_TRUE(e->isTouchEnabled());
-    d.tap(Vec2(400, 700));
+    d.move(onCopy(1) + Vec2(1, 1));
+    d.release(onCopy(1));
+    EXPECT_FALSE(copy(1)->isVisible());
+    EXPECT_EQ(tool(1)->getPosition(), home);
+
+    // The next drag takes the tool to its place.
+    d.drag(grip(1), onCopy(1), 8);
+    EXPECT_TRUE(copy(1)->isVisible());
+}
+
+// A touch the system takes back (a palm, a notification pulled down) ends a
+// drag as a lift does, and the next drag works.
+TEST_F(Experiment1Test, ACancelledDragSendsTheToolHome) {
+    d.advance(5.1);
+    const Vec2 home = tool(1)->getPosition();
+    d.press(grip(1));
+    d.move(Vec2(300, 400));
+    ASSERT_EQ(e->heldTool, 1);
+    d.runtime().touchCancel(1, Vec2(300, 400));
+    d.step();
     EXPECT_EQ(e->heldTool, 0);
-    EXPECT_EQ(tool(1)->getPosition(), Vec2(play->slot(1)->getContentSize().width / 2,
-                                           play->slot(1)->getContentSize().height / 2));
+    EXPECT_EQ(tool(1)->getPosition(), home);
+    EXPECT_TRUE(play->settings()->gearButton->isVisible());
+    d.drag(grip(1), onCopy(1), 8);
+    EXPECT_TRUE(copy(1)->isVisible());
 }
 
 TEST_F(Experiment1Test, OnlyTheArmedToolIsPickedAndThePickPointIsLiftedBy30) {

@@ -129,6 +129,8 @@ public:
         d.advance(3.1);
     }
     void wheelToFan() {
+        // A wheel let go (a stray tap's, under a storm) is offered again 0.7 s later.
+        for (int k = 0; k < 10 && e()->indicator->getPositionX() > 1024; ++k) d.advance(0.1);
         carry(e()->indicator->getPosition(), Vec2(485.09f, 430.85f), [this] { return e()->activityNo == 10; });
     }
 
@@ -269,6 +271,8 @@ TEST_F(Experiment11Test, PanelToolsOnlyInTheirActivitiesAndTheWheelTurnsBeforeTh
     hands.paperOnStick();
     hands.pin();
     EXPECT_TRUE(play11->slot(E::kFan)->isVisible());
+    // The fan's tray slides out beside the finished wheel, never over it.
+    for (int i = 1; i <= 3; ++i) EXPECT_GT(e->wheelPart[i]->getZOrder(), play11->getZOrder()) << "wheel part " << i;
     hands.fan();
     EXPECT_TRUE(d.effectPlayed("fan sound.mp3"));
     EXPECT_GT(e->tableFan->getNumberOfRunningActions(), 0) << "the fan runs";

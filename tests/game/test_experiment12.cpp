@@ -216,6 +216,24 @@ TEST_F(Experiment12Test, TheDropperTakesALargerFingerSquareThanTheBottle) {
     EXPECT_EQ(ring(), Vec2(318, 487)) << "the ring asks for the taps";
 }
 
+// The dropper on the table is 30 x 110 and the lid 60 x 36: each is taken
+// anywhere within 40 units of its centre across, 40 along the lid, as a
+// small finger lands; beyond that, nothing.
+TEST_F(Experiment12Test, TheDropperAndTheLidTakeAFingerBesideThem) {
+    setTable();
+    bottleToTheMiddle();
+    bowlToTheLeft();
+    const Vec2 dropperAt = copy(E::kDropper)->getPosition();
+    EXPECT_FALSE(pressPicks(dropperAt + Vec2(41, 0)));
+    EXPECT_TRUE(pressPicks(dropperAt + Vec2(38, 0)));
+    dropperIntoTheBowl();
+    fillDropper();
+    dropperIntoTheBottle();
+    const Vec2 lidAt = copy(E::kLid)->getPosition();
+    EXPECT_FALSE(pressPicks(lidAt + Vec2(0, -41)));
+    EXPECT_TRUE(pressPicks(lidAt + Vec2(0, -38)));
+}
+
 TEST_F(Experiment12Test, TwoTapsFillTheDropperThenItPulsesAndCanBeCarried) {
     setTable();
     bottleToTheMiddle();
@@ -447,6 +465,31 @@ TEST_F(Experiment12Test, MonkeyOnThePresses) {
     monkey.storm(600, /*withBack=*/true);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(backToLevels(d)) << "stuck on " << d.sceneName();
+}
+
+// A fourth press still held when touch goes off for the celebration: the
+// press ends there as a lift, so the bottle springs back and the dropper
+// rises instead of staying squeezed under the celebration and the board.
+TEST_F(Experiment12Test, TouchOffForTheEndReleasesAHeldPress) {
+    playUntilTheLid();
+    press();
+    press();
+    press();
+    ASSERT_EQ(e->pressCount, 3);
+    d.press(e->bottleFront->getPosition());
+    ASSERT_TRUE(e->pressedFront->isVisible());
+    d.advance(5.0);
+    ASSERT_FALSE(e->isTouchEnabled()) << "view_Complete";
+    EXPECT_EQ(e->heldTool, 0);
+    EXPECT_TRUE(e->bottleFront->isVisible());
+    EXPECT_FALSE(e->pressedFront->isVisible());
+    d.advance(2.0);
+    EXPECT_EQ(e->dropper->getPosition(), Vec2(552, 573)) << "risen";
+    d.advance(1.0);
+    ASSERT_NE(d.find<ConclusionScreen>(), nullptr);
+    d.release(e->bottleFront->getPosition());
+    EXPECT_EQ(e->pressCount, 3);
+    EXPECT_EQ(played("Level_comp_particle.mp3"), 1);
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ public:
     void waitForVoice(double most = 10) {
         for (double t = 0; t < most && !(e()->touchOpen && e()->isTouchEnabled()); t += 0.1) d.advance(0.1);
         ASSERT_TRUE(e()->touchOpen && e()->isTouchEnabled()) << "touch never came back at step " << e()->stepCounter;
+        // The tool armed with the voice turns upright in the frame's actions, after its input.
+        d.step();
     }
 
     // A panel tool to its table sprite; step 0 takes the tool 30 above the
@@ -150,8 +152,8 @@ public:
         d.tap(copy(E6::kPaper)->getPosition());
         ASSERT_EQ(e()->stepCounter, 9);
         d.advance(0.5);
-        d.tap(e()->cutter);  // too early: still dim
-        EXPECT_EQ(e()->cutter->getOpacity(), 150);
+        d.tap(e()->cutter);  // too early: still dim (unless a dawdling child waited longer)
+        if (!d.dawdle) EXPECT_EQ(e()->cutter->getOpacity(), 150);
         for (int k = 0; k < 60 && e()->cutter->getOpacity() != 255; ++k) d.advance(0.1);
         d.tap(e()->cutter);
         d.advance(6.6);  // the cut

@@ -91,6 +91,11 @@ public:
     Vec2 ring() const { return Driver::centreOf(e->indicator); }
 
     void make(const Move& m, bool missFirst) {
+        // Under a tap storm a stray finger may make a tap step first.
+        if (m.kind == Move::Tap && d.duringWaits && e->stepCounter != m.stage) {
+            d.advance(m.wait);
+            return;
+        }
         ASSERT_EQ(e->stepCounter, m.stage);
         switch (m.kind) {
             case Move::Tool: tool(m.tool, missFirst); break;
@@ -181,7 +186,8 @@ void bbtest::playExperiment7(Driver& d, const Look& look) {
         ASSERT_NO_FATAL_FAILURE(child.make(m, /*missFirst=*/true));
         if (look) look();
     }
-    ASSERT_EQ(e->stepCounter, 30) << "the fountain comes 2 s after the tap";
+    ASSERT_TRUE(e->stepCounter == 30 || (d.duringWaits && e->stepCounter == 31))
+        << "the fountain comes 2 s after the tap";
 }
 
 namespace {
@@ -218,7 +224,8 @@ TEST(Experiment7Road, FromLevelFiveToTheFountainWithLevelEightRecorded) {
     EXPECT_EQ(e->stepCounter, -100);
 
     ASSERT_NO_FATAL_FAILURE(playExperiment7(d));
-    ASSERT_EQ(e->stepCounter, 30) << "the fountain comes 2 s after the tap";
+    ASSERT_TRUE(e->stepCounter == 30 || (d.duringWaits && e->stepCounter == 31))
+        << "the fountain comes 2 s after the tap";
     d.advance(2.1);
     ASSERT_EQ(e->stepCounter, 31);
     d.advance(5.0);
@@ -501,6 +508,25 @@ TEST_F(Experiment7Test, TheCloseUpLocksTheSettingsUntilTheStrawIsIn) {
     child->playUntil(28);
     EXPECT_TRUE(settings->gearButton->isEnabled());
     EXPECT_FALSE(e->holeBack->isVisible());
+}
+
+// The straw goes in inside its drag's move, and touch goes off there: that
+// touch's end never comes. A stray tap while the lid waits then does
+// nothing at all (it used to switch touch off for 7 s and say the lid's
+// line again, at every tap), and the lid's drag works at once.
+TEST_F(Experiment7Test, AStrayTapWhileTheLidWaitsDoesNothing) {
+    playUntil(28);
+    ASSERT_TRUE(e->isTouchEnabled());
+    const long lidLine = played("Exp_7_now close the bottle with the lid .mp3");
+    for (const Vec2& stray : {Vec2(531, 499), Vec2(800, 600)}) {
+        d.tap(stray);
+        EXPECT_TRUE(e->isTouchEnabled()) << "tap at " << stray.x << ", " << stray.y;
+    }
+    d.advance(5.5);
+    EXPECT_EQ(played("Exp_7_now close the bottle with the lid .mp3"), lidLine);
+    EXPECT_EQ(e->stepCounter, 28);
+    child->playUntil(30);
+    EXPECT_EQ(e->stepCounter, 30);
 }
 
 // The tap on the tape: the fountain 2 s later; the tap's own touch end asks

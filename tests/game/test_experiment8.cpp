@@ -641,6 +641,32 @@ TEST_F(Experiment8Test, TongsLiftTheLumpAndTouchIsReadInTheBowlMeanwhile) {
     EXPECT_EQ(copy(E8::kBoat)->getOpacity(), 255);
 }
 
+// The tongs taken again in the half second before they go away: touch goes
+// off under that finger, which ends the drag there, so the first boat drag
+// after it is not lost (it used to be swallowed, with no pick sound).
+TEST_F(Experiment8Test, TongsRetakenBeforeTheyGoDoNotSwallowTheBoatDrag) {
+    playTo(4);
+    d.press(e->tongs->getPosition());
+    d.move(Vec2(866, 545));
+    ASSERT_EQ(e->tongsStage, 2);
+    d.release(Vec2(866, 545));
+    d.advance(0.1);
+    d.press(e->tongs->getPosition(), 3);
+    ASSERT_EQ(e->pickedObject(), 4) << "taken again";
+    d.advance(0.5);
+    ASSERT_FALSE(e->isTouchEnabled());
+    EXPECT_EQ(e->pickedObject(), 0) << "the drag ended with touch";
+    d.release(Vec2(840, 108), 3);
+    d.advance(2.0);
+    ASSERT_TRUE(e->isTouchEnabled());
+    const long picks = played(kPick);
+    d.press(copy(E8::kBoat)->getPosition());
+    EXPECT_EQ(played(kPick), picks + 1) << "the first boat drag takes the boat";
+    d.move(Vec2(535, 480));
+    EXPECT_EQ(e->boatPlaced, 1);
+    d.release(Vec2(535, 480));
+}
+
 TEST_F(Experiment8Test, BoatFloatsRocksAndTheEndFollows) {
     playTo(5);
     d.press(copy(E8::kBoat)->getPosition());

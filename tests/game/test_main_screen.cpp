@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Driver.h"
 #include "services/GameState.h"
@@ -167,6 +168,32 @@ TEST(MainScreen, FirstPlayShowsTheWarningThenTheSlideIn) {
     ASSERT_EQ(d.sceneName(), "LevelScreen");
     LevelScreen* level = d.find<LevelScreen>();
     EXPECT_EQ(level->scroller()->dragState(), ScrollLayer::kLocked) << "the first visit plays the slide-in";
+}
+
+// Contrast as the web's accessibility guidelines measure it, from relative
+// luminance; small letters need 4.5:1. The ratio does not depend on the size,
+// so it holds on every device the popup is stretched to.
+double luminance(eng::Color3B c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+double contrast(eng::Color3B a, eng::Color3B b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(MainScreen, WarningTextsStandOutFromThePopup) {
+    Driver d;
+    MainScreen* main = openMainScreen(d);
+    // the title sits on the popup's white badge; the text on its cream card,
+    // whose darker end is #ffeccc
+    EXPECT_GE(contrast(main->warningTitle()->getColor(), eng::Color3B(255, 255, 255)), 4.5);
+    EXPECT_GE(contrast(main->warningText()->getColor(), eng::Color3B(0xff, 0xec, 0xcc)), 4.5);
+    EXPECT_LT(contrast(eng::Color3B(255, 0, 0), eng::Color3B(255, 255, 255)), 4.5) << "the measure itself";
 }
 
 TEST(MainScreen, LaterPlaysBurstAndLeaveAfterAThirdOfASecond) {

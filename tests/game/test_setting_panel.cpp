@@ -68,6 +68,18 @@ TEST_F(SettingPanelTest, SoundPictureFollowsTheMusicSwitch) {
     }
 }
 
+// The gear is smaller than a child's fingertip: a tap within 40 units of
+// its centre opens the panel, one beyond does not.
+TEST_F(SettingPanelTest, TheGearTakesAFingerBesideIt) {
+    build();
+    const Vec2 gear = Driver::centreOf(panel->gearButton);
+    ASSERT_LT(eng::HeadlessRuntime::worldBox(panel->gearButton).size.width, 80);
+    d.tap(gear + Vec2(41, 0));
+    EXPECT_EQ(panel->expanded, 0);
+    d.tap(gear + Vec2(38, -38));
+    EXPECT_EQ(panel->expanded, 1);
+}
+
 TEST_F(SettingPanelTest, GearDropsTheButtonsWhichWaitOneSecondBeforeTheyWork) {
     build();
     d.tap(panel->gearButton);

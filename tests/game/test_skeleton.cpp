@@ -170,7 +170,8 @@ TEST_F(SkeletonTest, OnlyAnArmedToolIsPickedAndThePickPointIsLifted) {
     EXPECT_EQ(e->heldTool, 0);  // out of its slot but not armed
     d.release(grip(2));
 
-    const eng::Rect box = eng::HeadlessRuntime::worldBox(tool(1));
+    // The tool takes touches in its box grown to the finger's reach.
+    const eng::Rect box = eng::FingerChoice::grown(eng::HeadlessRuntime::worldBox(tool(1)), fingerReach());
     const Vec2 justBelowTop(box.getMidX(), box.getMaxY() - 30 + 1);  // lifted point above the top
     d.press(justBelowTop);
     EXPECT_EQ(e->heldTool, 0);

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "engine/Assets.h"
+#include "engine/Log.h"
 #include "host/AssetFolder.h"
 #include "support/TempFolder.h"
 
@@ -76,4 +79,34 @@ TEST(AssetFolderCheck, MissingOrEmptyIsOneLineNamingIt) {
         EXPECT_EQ(line.rfind(c.says, 0), 0u) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     }
+}
+
+// A link in the asset folder is followed only where it stays inside it: one
+// leading out (to a user's file, a device) is refused with one line a name.
+TEST(AssetFolderFiles, LinksLeadingOutOfTheFolderAreRefused) {
+    bbtest::TempFolder outside("assets-outside"), folder("assets-links");
+    const std::string previous = eng::Assets::root();
+    std::ofstream(outside / "secret.txt") << "not the game's";
+    std::ofstream(folder / "in.png") << "picture";
+    std::filesystem::create_directories(folder / "sub");
+    std::ofstream(folder / "sub" / "deep.png") << "picture";
+    std::filesystem::create_symlink("in.png", folder / "same.png");
+    std::filesystem::create_symlink("sub/deep.png", folder / "down.png");
+    std::filesystem::create_symlink(outside / "secret.txt", folder / "out.png");
+    std::filesystem::create_symlink("../" + outside.path().filename().string() + "/secret.txt", folder / "up.png");
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.png");
+    std::filesystem::create_symlink(outside.path(), folder / "away");
+    std::vector<std::string> logs;
+    eng::setLogCapture([&](const std::string& line) { logs.push_back(line); });
+    eng::Assets::setRoot(folder.path().string());
+    const std::pair<const char*, bool> cases[] = {
+        {"in.png", true},   {"same.png", true},  {"down.png", true},         {"sub/deep.png", true},
+        {"out.png", false}, {"up.png", false},   {"zero.png", false},        {"away/secret.txt", false},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [name, found] : cases) EXPECT_EQ(eng::Assets::fullPath(name).empty(), !found) << name;
+    eng::setLogCapture(nullptr);
+    eng::Assets::setRoot(previous);
+    EXPECT_EQ(logs.size(), 3u) << "out.png, up.png and away/secret.txt, once each (zero.png is no file)";
+    for (const std::string& l : logs) EXPECT_NE(l.find("leads out of the asset folder"), std::string::npos) << l;
 }

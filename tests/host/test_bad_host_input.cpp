@@ -16,6 +16,7 @@
 #include <limits>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
 #include <set>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "support/RunProgram.h"
+#include "support/TempFolder.h"
 #include "support/LoopbackServer.h"
 #include "engine/Renderer.h"
 #include "engine/SdlRenderer.h"
@@ -70,10 +72,12 @@ bbtest::ProgramResult run(const fs::path& dir, const std::vector<std::string>& a
 // or do not fit an int. And the host at its worst: places far beyond any
 // screen (the largest floats too), the highest ids, events a hair before, on
 // and after a frame's start, and several in one frame given by number.
-std::string storm(unsigned seed, double seconds) {
+// `extreme` adds squeezes at the int range's ends and far beyond a screen.
+std::string storm(unsigned seed, double seconds, bool extreme = false) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const char* const texts[] = {"", "abc", "-1", "99999999999999999999", "  42xyz", "89", "+", "-0", "1e9", "99"};
+    const char* const everyday[] = {"", "abc", "-1", "99999999999999999999", "  42xyz", "89", "+", "-0", "1e9", "99"};
+    const char* const extremes[] = {"2147483647", "-2147483648", "-99999999999999999999", "200000", "-200000", "100"};
     const char* const far[] = {"1e30", "-1e30", "3.4e38", "-3.4e38", "1e9", "-0", "16777217"};
     const char* const kinds[] = {"down", "move", "up", "cancel"};
     auto where = [&] {
@@ -121,7 +125,10 @@ std::string storm(unsigned seed, double seconds) {
             s << "at " << t << " " << (background ? "foreground" : "background") << "\n";
             background = !background;
         } else if (roll < 90) {
-            s << "at " << t << " host ScaleMyView " << texts[pick(0, static_cast<int>(std::size(texts)) - 1)] << "\n";
+            const bool far = extreme && pick(0, 1);
+            const char* text = far ? extremes[pick(0, static_cast<int>(std::size(extremes)) - 1)]
+                                   : everyday[pick(0, static_cast<int>(std::size(everyday)) - 1)];
+            s << "at " << t << " host ScaleMyView " << text << "\n";
         } else {
             s << "at " << t << " " << (pick(0, 1) ? "host isAdColonyAdAvailable" : "host AdColonyVideoShown") << "\n";
         }
@@ -159,7 +166,7 @@ TEST_F(BadHostInput, EverythingBadAtOnceStillRunsToTheEnd) {
     };
     for (const auto& entry : fs::directory_iterator(buildAssets())) {
         const std::string name = entry.path().filename().string();
-        if (!broken.count(name)) fs::create_symlink(fs::absolute(entry.path()), assets / name);
+        if (!broken.count(name)) bbtest::placeAsset(entry.path(), assets / name);
     }
     for (const auto& [name, bytes] : broken) writeFile(assets / name, bytes);
 
@@ -204,6 +211,40 @@ TEST_F(BadHostInput, EverythingBadAtOnceStillRunsToTheEnd) {
         const size_t from = at + kScene.size(), to = line.find('"', from);
         EXPECT_TRUE(screens.count(line.substr(from, to - from))) << line;
     }
+}
+
+// Storms with squeezes at the int range's ends, drawn: a screenshot every
+// second, through the software renderer. Each run ends cleanly (under the
+// sanitizers, with no report). BB_DRAWN_STORMS sets how many (a campaign
+// runs hundreds; BB_MONKEY_SEED shifts them).
+TEST_F(BadHostInput, DrawnStormsWithExtremeSqueezesRunClean) {
+    const char* count = std::getenv("BB_DRAWN_STORMS");
+    const int storms = count ? std::atoi(count) : 2;
+    const char* shift = std::getenv("BB_MONKEY_SEED");
+    const unsigned first = 1000 + (shift ? static_cast<unsigned>(std::strtoul(shift, nullptr, 10)) : 0);
+    constexpr double kSeconds = 14;
+    int reported = 0;
+    for (int k = 0; k < storms; ++k) {
+        const unsigned seed = first + static_cast<unsigned>(k);
+        SCOPED_TRACE(::testing::Message() << "storm seed " << seed);
+        const fs::path folder = dir_ / std::to_string(seed);
+        fs::create_directories(folder);
+        writeFile(folder / "input.txt", storm(seed, kSeconds, true));
+        std::vector<std::string> args = {"--headless", "--seconds", std::to_string(kSeconds), "--settings",
+                                         (folder / "settings.plist").string(), "--replay",
+                                         (folder / "input.txt").string()};
+        for (int t = 3; t < kSeconds; ++t) {
+            args.push_back("--screenshot");
+            args.push_back(std::to_string(t) + ":" + (folder / "shot.png").string());
+        }
+        const bbtest::ProgramResult r = run(folder, args);
+        const bool clean = r.code == 0 && r.err.find("Sanitizer") == std::string::npos &&
+                           r.err.find("runtime error") == std::string::npos;
+        reported += !clean;
+        EXPECT_TRUE(clean) << "exit " << r.code << "\n" << r.err.substr(0, 4000);
+        if (clean) fs::remove_all(folder);
+    }
+    std::cout << "drawn storms: " << storms << ", reported: " << reported << "\n";
 }
 
 // A sprite dragged while its layer is squeezed to 0 % sits at NaN; one

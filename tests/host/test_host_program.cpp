@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -11,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -124,18 +128,31 @@ TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
     fs::create_directories(at("empty"));
     // Control characters between words, lines of nothing else, and times
     // beyond any run, each a bad line like any other.
-    const std::vector<std::pair<std::string, std::string>> recordings = {
+    std::vector<std::pair<std::string, std::string>> recordings = {
         {"vt.txt", "seed 3\nat 1\vback\n"},       {"ff.txt", "seed 3\nat 1 down\f1 2 3\n"},
         {"cr.txt", "seed 3\nat 1\rback\r\n"},     {"onlyvt.txt", "seed 3\n\v\n"},
         {"onlyff.txt", "seed 3\n\f\n"},           {"far.txt", "seed 3\nat 1e300 back\n"},
         {"lastframe.txt", "seed 3\nframe 9223372036854775807 back\n"},
     };
+    // A recording lasts a day at most; what is not a regular file is refused
+    // before it is read (a FIFO nobody writes to, an endless device).
+    recordings.push_back({"beyond-a-day.txt", "seed 3\nat 1 back\nat 86401 back\n"});
+    recordings.push_back({"bom-and-beyond.txt", "at 1000000000 back\n"});
     for (const auto& [name, text] : recordings) writeFile(at(name), text);
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
+    const bool device = mknod(at("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;  // root only
     struct Case {
         std::vector<std::string> args;
         std::string says;
         std::vector<std::string> environment = {};
     };
+    std::vector<Case> special = {
+        {{"--headless", "--replay", at("empty")}, "replay file '" + at("empty").string() + "' is not a regular file"},
+        {{"--headless", "--replay", at("fifo")}, "replay file '" + at("fifo").string() + "' is not a regular file"},
+        {{"--headless", "--replay", at("beyond-a-day.txt")}, "an event at 86401 s is beyond a day of run time"},
+        {{"--headless", "--replay", at("bom-and-beyond.txt")}, "beyond a day of run time (86400 s)"},
+    };
+    if (device) special.push_back({{"--headless", "--replay", at("zero")}, "is not a regular file"});
     const Case cases[] = {
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--size", "abc"}, "--size wants WxH"},
@@ -159,8 +176,12 @@ TEST_F(HostProgram, BadInputIsOneClearLineAndExitCode2) {
         {{"--headless", "--seconds", "1e300"}, "--seconds wants a number of seconds"},
         {{"--skip-to", "-1"}, "--skip-to wants a number of seconds"},
         {{"--headless", "--screenshot", "1e300:" + at("never.png").string()}, "--screenshot wants T:PATH"},
+        {{"--audio-out", at("mix.wav")}, "--audio-out needs --headless"},
+        {{"--headless", "--audio-out"}, "--audio-out needs a file"},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), special.begin(), special.end());
+    for (const Case& c : all) {
         SCOPED_TRACE(c.says);
         std::vector<std::string> args = {"--settings", at("s.plist")};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -185,6 +206,10 @@ TEST_F(HostProgram, HelpAndVersionGoToStandardOutput) {
     EXPECT_NE(r.out.find("--screenshot T:PATH"), std::string::npos);
     EXPECT_NE(r.out.find("--version"), std::string::npos);
     EXPECT_EQ(r.err, "");
+    // Players read it: the controls, and no word of the phone host's ad calls.
+    for (const char* control : {"F11", "Ctrl+Q", "Escape", "--fullscreen", "--host-keys"})
+        EXPECT_NE(r.out.find(control), std::string::npos) << control;
+    EXPECT_EQ(r.out.find("AdColony"), std::string::npos) << r.out;
     // Checked before anything else, even a missing asset folder.
     Result v = run({"--version"}, false, {"env", "BB_ASSETS=" + at("gone").string()});
     EXPECT_EQ(v.code, 0);
@@ -267,6 +292,104 @@ TEST_F(HostProgram, ScreenshotAfterTheEndIsAFailureNotSilence) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("not taken"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(at("late.png")));
+}
+
+// The mix a player hears, from a headless run: silence until the menu
+// music starts where the trace says, then the music and the title's voice,
+// never at full scale; as long as the run. A file that cannot be written is
+// one line and a failed run, the game itself goes on.
+TEST_F(HostProgram, HeadlessRunWritesTheMixItWouldPlay) {
+    Result r = run({"--headless", "--seconds", "5", "--settings", at("s.plist"), "--trace", at("t.jsonl"),
+                    "--audio-out", at("mix.wav")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string wav = readFile(at("mix.wav"));
+    ASSERT_GT(wav.size(), 44u);
+    ASSERT_EQ(wav.compare(0, 4, "RIFF"), 0);
+    std::vector<int16_t> s((wav.size() - 44) / 2);
+    std::memcpy(s.data(), wav.data() + 44, s.size() * 2);
+    EXPECT_NEAR(double(s.size()) / 2 / 44100, 5.0, 0.05) << "the game clock runs from the first frame";
+
+    const std::vector<std::string> music = traceLinesContaining(readFile(at("t.jsonl")), "\"music-play\"");
+    ASSERT_FALSE(music.empty());
+    const double start = std::stod(music[0].substr(music[0].find("\"t\":") + 4));
+    const size_t first = size_t(std::find_if(s.begin(), s.end(), [](int16_t v) { return v != 0; }) - s.begin()) / 2;
+    EXPECT_NEAR(double(first) / 44100, start, 0.03) << "the music starts where the trace has it";
+    int peak = 0;
+    for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_GT(peak, 3000) << "heard";
+    EXPECT_LT(peak, 32767);
+
+    Result bad = run({"--headless", "--seconds", "1", "--settings", at("s2.plist"), "--trace", at("t2.jsonl"),
+                      "--audio-out", at("no/such/folder/mix.wav")});
+    EXPECT_EQ(bad.code, 1);
+    const std::vector<std::string> said = traceLinesContaining(bad.err, "audio-out:");
+    ASSERT_EQ(said.size(), 1u) << bad.err;
+    EXPECT_NE(said[0].find("cannot write"), std::string::npos) << said[0];
+    EXPECT_FALSE(readFile(at("t2.jsonl")).empty()) << "the run went on";
+}
+
+// An output the run cannot write fails it, said in a line: a screenshot to
+// a full disk is not "taken", a trace or recording that stops is not a
+// success. A record file whose first lines cannot be written is bad input.
+TEST_F(HostProgram, OutputThatCannotBeWrittenFailsTheRun) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--screenshot", "1:/dev/full"}, 1, "screenshot: cannot write \"/dev/full\""},
+        {{"--trace", "/dev/full"}, 1, "cannot write trace file '/dev/full'"},
+        {{"--record", "/dev/full"}, 2, "cannot write record file '/dev/full'"},
+        {{"--audio-out", "/dev/full"}, 1, "audio-out: cannot write \"/dev/full\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args = {"--headless", "--seconds", "2", "--settings", at("s.plist")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = run(args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("screenshot: /dev/full at"), std::string::npos) << r.err;
+    }
+}
+
+// Under a file-size limit every write fails with EFBIG instead of SIGXFSZ
+// killing the game: the settings store's, the log's (standard error is a
+// file here), a trace's, a recording's and a screenshot's. The failures
+// count as in a full disk; nothing can say so, as the log is a file too.
+TEST_F(HostProgram, AFileSizeLimitFailsWritesWithoutKillingTheGame) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{"--trace", at("t.jsonl")}, 1},
+        {{"--record", at("r.txt")}, 2},
+        {{"--screenshot", "1:" + at("s.png").string()}, 1},
+        {{"--frobnicate"}, 2},
+    };
+    const std::vector<std::string> limited = {"sh", "-c", "ulimit -f 0; exec \"$0\" \"$@\""};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "settings and log only" : c.args[0]);
+        std::vector<std::string> args = {"--headless", "--seconds", "2", "--settings", at("cfg/settings.plist")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = run(args, false, limited);
+        EXPECT_EQ(r.code, c.code) << "128 + " << r.code - 128;
+    }
+}
+
+// A settings store that is a device is read as empty and never written: as
+// root, it would otherwise have become a plain file.
+TEST_F(HostProgram, ASettingsStoreThatIsADeviceStaysOne) {
+    if (mknod(at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "mknod needs root";
+    const Result r = run({"--headless", "--seconds", "1", "--settings", at("null")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("is not a regular file"), std::string::npos) << r.err;
+    struct stat st {};
+    ASSERT_EQ(stat(at("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 // Touches, keys, background and host messages through a headless run,
@@ -473,4 +596,135 @@ TEST_F(HostProgram, AnalyticsEndpointOptionSendsTheGamesHitsThere) {
     EXPECT_NE(sent[0].find("\"url\":\"" + endpoint + "?"), std::string::npos) << sent[0];
     const std::string line = server.firstRequestLine();
     EXPECT_EQ(line.rfind("GET /collect?", 0), 0u) << line;
+}
+
+#ifdef BB_WINDOW_PROBE
+// The window as the desktop sees it, and what it keeps for the next run.
+// The probe (tests/host/probe) finds it on the virtual display, reports its
+// class, icon and size, and resizes it or presses keys as a user would.
+class WindowOnADesktop : public HostProgram {
+protected:
+    void SetUp() override {
+        HostProgram::SetUp();
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    }
+    // The program with `args` for up to 30 s, the probe doing `actions`
+    // meanwhile; the probe's report goes into `report`.
+    Result runWithProbe(const std::vector<std::string>& args, const std::string& actions, std::string& report) {
+        std::string line = "\"$0\" --settings " + at("s.plist").string() + " --seconds 30";
+        for (const std::string& a : args) line += " '" + a + "'";
+        line += " & " BB_WINDOW_PROBE " " + actions + " >" + at("probe.txt").string() +
+                "; code=$?; [ $code -eq 0 ] || kill $!; wait $!";
+        Result r = run({}, true,
+                       {"env", "XDG_CONFIG_HOME=" + at("config").string(), "xvfb-run", "-a", "sh", "-c", line});
+        report = readFile(at("probe.txt"));
+        return r;
+    }
+    std::string kept() const { return readWholeFile(dir_ / "config/bright-beaker-playroom/window-state"); }
+};
+
+TEST_F(WindowOnADesktop, HasTheDesktopEntrysClassAndAnIcon) {
+    std::string report;
+    Result r = runWithProbe({"--demo"}, "key:ctrl+q", report);
+    ASSERT_EQ(r.code, 0) << r.err << report;
+    EXPECT_NE(report.find("class com.lumidex.brightbeakerplayroom com.lumidex.brightbeakerplayroom\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("icon 128x128\n"), std::string::npos) << report;
+    // Docks group the window with the launcher whose StartupWMClass it has.
+    EXPECT_NE(readFile(BB_SOURCE_DIR "/packaging/com.lumidex.brightbeakerplayroom.desktop")
+                  .find("\nStartupWMClass=com.lumidex.brightbeakerplayroom\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("gone"), std::string::npos) << "Ctrl+Q quits: " << report;
+}
+
+TEST_F(WindowOnADesktop, SizeAndFullScreenAreKeptForTheNextRun) {
+    std::string report;
+    // Resized, then full screen: F11, then Ctrl+Q ends the run long before
+    // its 30 s.
+    const auto start = std::chrono::steady_clock::now();
+    Result first = runWithProbe({"--demo"}, "resize:900x700 key:F11 key:ctrl+q", report);
+    ASSERT_EQ(first.code, 0) << first.err << report;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20);
+    EXPECT_NE(report.find("size 1024x768\nsize 900x700\n"), std::string::npos) << report;
+    const std::string state = kept();
+    EXPECT_NE(state.find("size 900x700\nfullscreen yes\n"), std::string::npos) << state;
+
+    // The next run opens at that size, full screen; F11 leaves full screen.
+    Result second = runWithProbe({"--demo"}, "key:F11 key:ctrl+q", report);
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(report.rfind("size 900x700\n", report.find("size")), report.find("size")) << report;
+    EXPECT_NE(kept().find("size 900x700\nfullscreen no\n"), std::string::npos) << kept();
+
+    // A size asked for wins and is not kept; --fullscreen starts full screen.
+    Result asked = runWithProbe({"--demo", "--size", "640x480"}, "resize:700x500 key:ctrl+q", report);
+    ASSERT_EQ(asked.code, 0) << asked.err;
+    EXPECT_NE(report.find("size 640x480\n"), std::string::npos) << report;
+    EXPECT_NE(kept().find("size 900x700\nfullscreen no\n"), std::string::npos) << kept();
+    Result full = runWithProbe({"--demo", "--fullscreen"}, "key:ctrl+q", report);
+    ASSERT_EQ(full.code, 0) << full.err;
+    EXPECT_NE(kept().find("fullscreen yes\n"), std::string::npos) << kept();
+
+    // A broken file is one line, the usual size, and a good file afterwards.
+    writeFile(dir_ / "config/bright-beaker-playroom/window-state", "size 99999x1\n");
+    Result broken = runWithProbe({"--demo"}, "key:ctrl+q", report);
+    ASSERT_EQ(broken.code, 0) << broken.err;
+    EXPECT_EQ(traceLinesContaining(broken.err, "brightbeaker:").size(), 1u) << broken.err;
+    EXPECT_NE(broken.err.find("window-state: line 1 is not 'size WxH' or 'fullscreen yes|no'"), std::string::npos)
+        << broken.err;
+    EXPECT_NE(report.find("size 1024x768\n"), std::string::npos) << report;
+    EXPECT_NE(kept().find("size 1024x768\nfullscreen no\n"), std::string::npos) << kept();
+}
+#endif
+
+// SDL's probe of Wayland without a runtime folder printed the wayland
+// library's complaint before the program's own line.
+TEST_F(HostProgram, WithoutADisplayTheProgramsOwnLineIsTheOnlyOne) {
+    Result r = run({"--demo", "--seconds", "1", "--settings", at("s.plist")}, true,
+                   {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("brightbeaker: no display found", 0), 0u) << r.err;
+}
+
+// Twenty instances on one settings file (a parent double-clicking, a shared
+// profile), one of them playing the road to level 2 while the others flush
+// all along: the file stays valid and the new unlock is always kept.
+// BB_STORE_TRIALS sets how many times (CI: once).
+TEST_F(HostProgram, TwentyInstancesOnOneStoreKeepTheNewUnlock) {
+    const char* count = std::getenv("BB_STORE_TRIALS");
+    const int trials = count ? std::max(1, std::atoi(count)) : 1;
+    std::string flushes;
+    for (int t = 1; t <= 100; ++t) flushes += "at " + std::to_string(t) + " host isAdColonyAdAvailable\n";
+    writeFile(at("flushes.txt"), flushes);
+    int lost = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE(::testing::Message() << "trial " << trial);
+        const std::string store = at("store-" + std::to_string(trial) + ".plist").string();
+        std::vector<std::pair<pid_t, fs::path>> children;
+        for (int i = 0; i < 20; ++i) {
+            std::vector<std::string> args = {BB_HOST_BINARY, "--headless", "--settings", store, "--replay"};
+            if (i == 7) {
+                args.push_back(std::string(BB_SOURCE_DIR) + "/tools/road.replay");
+            } else {
+                args.insert(args.end(), {at("flushes.txt").string(), "--seconds", "101"});
+            }
+            const fs::path output = at("instance-" + std::to_string(i));
+            fs::create_directories(output);
+            children.push_back({bbtest::startProgram(args, output), output});
+        }
+        for (const auto& [pid, output] : children) {
+            const Result r = bbtest::waitProgram(pid, output);
+            EXPECT_EQ(r.code, 0) << r.err;
+        }
+        std::map<std::string, eng::Settings::Value> values;
+        std::string error;
+        ASSERT_TRUE(eng::Settings::parse(readFile(store), values, error)) << error;
+        const auto unlock = values.find("isLockedView3");
+        const bool kept = unlock != values.end() && unlock->second == eng::Settings::Value(false);
+        lost += !kept;
+        EXPECT_TRUE(kept) << "level 2's unlock was lost";
+        EXPECT_EQ(values.count("isAdColonyAdAvailable"), 1u);
+    }
+    std::cout << "twenty instances on one store: " << trials << " trials, unlock lost in " << lost << "\n";
 }

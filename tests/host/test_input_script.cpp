@@ -140,6 +140,20 @@ TEST(InputScriptFormat, BadLinesNameTheFileTheLineAndTheProblem) {
     }
 }
 
+// Some editors start a UTF-8 file with a byte-order mark: read past it.
+TEST(InputScriptFormat, AByteOrderMarkAtTheStartIsSkipped) {
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(parseInputScript("\xEF\xBB\xBF" "seed 42\nat 1 back\n", "bom.txt", s, err)) << err;
+    EXPECT_TRUE(s.hasSeed);
+    EXPECT_EQ(s.seed, 42u);
+    ASSERT_EQ(s.events.size(), 1u);
+    ASSERT_TRUE(parseInputScript("\xEF\xBB\xBF" "# a comment first\r\nat 1 back\r\n", "bom.txt", s, err)) << err;
+    // Only at the very start.
+    EXPECT_FALSE(parseInputScript("seed 1\n\xEF\xBB\xBF" "at 1 back\n", "bom.txt", s, err));
+    EXPECT_EQ(err.rfind("bom.txt:2: ", 0), 0u) << err;
+}
+
 TEST(InputScriptFormat, TimesUpToTheLongestRunAreTaken) {
     InputScript s;
     std::string err;
@@ -231,7 +245,7 @@ TEST(CommandLine, ReadsEveryOption) {
     ASSERT_EQ(parse({"--size", "960x540", "--headless", "--seconds=12.5", "--screenshot", "3:a.png",
                      "--screenshot", "10:dir/b:c.png", "--seed", "18446744073709551615", "--record", "r.txt",
                      "--replay", "p.txt", "--trace", "t.jsonl", "--assets", "/a", "--settings", "s.plist",
-                     "--analytics-endpoint", "http://127.0.0.1:9/collect", "--demo"},
+                     "--analytics-endpoint", "http://127.0.0.1:9/collect", "--demo", "--fullscreen", "--host-keys"},
                     o),
               "");
     EXPECT_EQ(o.width, 960);
@@ -252,6 +266,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(o.endpointGiven);
     EXPECT_EQ(o.endpoint, "http://127.0.0.1:9/collect");
     EXPECT_TRUE(o.demo);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.hostKeys);
 
     Options d;
     ASSERT_EQ(parse({}, d), "");
@@ -261,6 +277,33 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_LT(d.seconds, 0);
     EXPECT_FALSE(d.seedGiven);
     EXPECT_FALSE(d.endpointGiven);
+    EXPECT_FALSE(d.fullscreen);
+    EXPECT_FALSE(d.hostKeys) << "a player gets no host-message keys";
+}
+
+TEST(CommandLine, TinyNumbersAreZeroAndEndpointsNeedOnlyASchemeAndAHost) {
+    struct Case {
+        std::vector<const char*> args;
+        double seconds;
+        const char* endpoint;
+    };
+    const Case cases[] = {
+        {{"--seconds", "1e-320"}, 1e-320, ""},
+        {{"--seconds", "0.000001e-310"}, 0.000001e-310, ""},
+        {{"--analytics-endpoint", "http://127.0.0.1:9/collect"}, -1, "http://127.0.0.1:9/collect"},
+        {{"--analytics-endpoint", "HTTPS://user@stats.example:8443/collect?a=1"}, -1, "HTTPS://user@stats.example:8443/collect?a=1"},
+        {{"--analytics-endpoint="}, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Options o;
+        ASSERT_EQ(parse(c.args, o), "");
+        EXPECT_EQ(o.seconds, c.seconds);
+        EXPECT_EQ(o.endpoint, c.endpoint);
+    }
+    float x = 1;
+    EXPECT_TRUE(parseFloat("1e-50", x));
+    EXPECT_EQ(x, 0.0f);
 }
 
 TEST(CommandLine, BadOptionsSayWhatIsWrong) {
@@ -290,7 +333,20 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--replay", ""}, "--replay needs a file"},
         {{"--assets"}, "--assets needs a folder"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--fullscreen=no"}, "--fullscreen takes no value"},
         {{"--record", "a", "--replay", "a"}, "name the same file"},
+        // Numbers are decimal: strtod's hexadecimal, infinities and NaNs are not times.
+        {{"--seconds", "0x10"}, "--seconds wants a number"},
+        {{"--seconds", "nan"}, "--seconds wants a number"},
+        {{"--skip-to", "0X1p4"}, "--skip-to wants a number"},
+        {{"--screenshot", "0x3:a.png"}, "--screenshot wants T:PATH"},
+        // Checked with the options, not when the first hit fails.
+        {{"--analytics-endpoint", "garbage"}, "--analytics-endpoint wants an http or https URL"},
+        {{"--analytics-endpoint", "ftp://127.0.0.1/collect"}, "must start with http:// or https://"},
+        {{"--analytics-endpoint", "http:///collect"}, "names no host"},
+        {{"--analytics-endpoint", "https://:80/collect"}, "names no host"},
+        {{"--analytics-endpoint", "http://127.0.0.1/coll ect"}, "no blanks or control characters"},
+        {{"--analytics-endpoint", "http://127.0.0.1/\x1b[2J\ncollect"}, "(got 'http://127.0.0.1/\\x1b[2J\\x0acollect')"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -43,6 +44,21 @@ Texture* solid(int w, int h, Uint8 r, Uint8 g, Uint8 b, bool alpha = true, Uint8
                                                     alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, texelAlpha));
     return Texture::fromSurface("test-solid", s);
+}
+
+// 8 x 8 texels in four quadrants: red top left, green top right, blue bottom
+// left, white bottom right.
+Texture* quadrants() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    auto fill = [&](int x, int y, Uint8 r, Uint8 g, Uint8 b) {
+        SDL_Rect rc{x, y, 4, 4};
+        SDL_FillRect(s, &rc, SDL_MapRGBA(s->format, r, g, b, 255));
+    };
+    fill(0, 0, 255, 0, 0);
+    fill(4, 0, 0, 255, 0);
+    fill(0, 4, 0, 0, 255);
+    fill(4, 4, 255, 255, 255);
+    return Texture::fromSurface("quadrants", s);
 }
 
 // An axis-aligned quad in design units.
@@ -259,17 +275,7 @@ TEST_F(SdlRendererTest, FullScreenPictureLandsTexelForTexel) {
 // Upright quads go through the rectangle copy: flips, half-turns and
 // sub-pictures (bars) must keep every texel where the triangles put it.
 TEST_F(SdlRendererTest, UprightQuadsKeepFlipsTurnsAndSubPictures) {
-    // Four quadrants: red top left, green top right, blue bottom left, white bottom right.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-    auto fill = [&](int x, int y, Uint8 r, Uint8 g, Uint8 b) {
-        SDL_Rect rc{x, y, 4, 4};
-        SDL_FillRect(s, &rc, SDL_MapRGBA(s->format, r, g, b, 255));
-    };
-    fill(0, 0, 255, 0, 0);
-    fill(4, 0, 0, 255, 0);
-    fill(0, 4, 0, 0, 255);
-    fill(4, 4, 255, 255, 255);
-    RefPtr<Texture> tex(Texture::fromSurface("quadrants", s));
+    RefPtr<Texture> tex(quadrants());
     const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
     struct Case {
         const char* what;
@@ -362,4 +368,71 @@ TEST_F(SdlRendererTest, PictureFilesAreDecodedWhenDrawnAndFreedAfterUpload) {
     EXPECT_EQ(lines.size(), 2u);
     setLogCapture(nullptr);
     TextureCache::get()->clear();
+}
+
+// A picture stretched to billions of pixels (a squeeze at the int range's
+// end did it) reaches the rasteriser cut to the output: the same colours
+// where it shows, no overflowing corners, no surface of its whole size. Said
+// once; corners that are not numbers draw nothing.
+TEST_F(SdlRendererTest, QuadsReachingFarBeyondTheOutputAreCutToIt) {
+    RefPtr<Texture> tex(quadrants());
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255}, black{0, 0, 0};
+    const Rgb any{-1, -1, -1};  // anything but black
+    // The picture's centre on the output's, reaching e design units each way.
+    auto around = [](float e, bool turned) {
+        const float l = 512 - e, r = 512 + e, b = 384 - e, t = 384 + e;
+        if (turned) return std::array<DrawVertex, 4>{{{l, t, 0, 1}, {l, b, 1, 1}, {r, b, 1, 0}, {r, t, 0, 0}}};
+        return std::array<DrawVertex, 4>{{{l, b, 0, 1}, {r, b, 1, 1}, {r, t, 1, 0}, {l, t, 0, 0}}};
+    };
+    struct Case {
+        const char* what;
+        std::array<DrawVertex, 4> v;
+        bool textured;
+        Rgb topLeft, topRight, bottomLeft, bottomRight;
+        int lines;  // log lines
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"upright, 1e9 each way", around(1e9f, false), true, red, green, blue, white, 1},
+        {"upright, 3.7e8 up only", {{{0, 0, 0, 1}, {1024, 0, 1, 1}, {1024, 3.7e8f, 1, 0}, {0, 3.7e8f, 0, 0}}}, true,
+         blue, white, blue, white, 1},
+        // Big, not far: cut silently where the software copy needs it, else as it is.
+        {"a quarter turn, 2000 each way", around(2000, true), true, blue, red, white, green, 0},
+        {"an eighth of a turn, 2000 each way", {{{512, 384 - 2800, 0, 1}, {512 + 2800, 384, 1, 1}, {512, 384 + 2800, 1, 0},
+                                                 {512 - 2800, 384, 0, 0}}}, true, any, any, any, any, 0},
+        {"a quarter turn, 1e9 each way", around(1e9f, true), true, blue, red, white, green, 1},
+        // Cut as a polygon (the software renderer's own triangles are not
+        // exact): it covers the output.
+        {"an eighth of a turn, 1e9 each way", {{{512, 384 - 1.4e9f, 0, 1}, {512 + 1.4e9f, 384, 1, 1}, {512, 384 + 1.4e9f, 1, 0},
+                                               {512 - 1.4e9f, 384, 0, 0}}}, true, any, any, any, any, 1},
+        {"solid, 2e9 each way", around(2e9f, false), false, white, white, white, white, 1},
+        {"off to the side", {{{3e9f, 0, 0, 1}, {4e9f, 0, 1, 1}, {4e9f, 768, 1, 0}, {3e9f, 768, 0, 0}}}, true, black,
+         black, black, black, 0},
+        {"not a number", {{{nan, 0, 0, 1}, {1024, 0, 1, 1}, {1024, 768, 1, 0}, {0, 768, 0, 0}}}, true, black, black,
+         black, black, 1},
+        {"just beyond the band: as it is", around(1200, false), true, red, green, blue, white, 0},
+    };
+    std::vector<std::string> logs;
+    eng::setLogCapture([&](const std::string& line) { logs.push_back(line); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logs.clear();
+        DrawList list;
+        DrawQuad q = quad(c.textured ? tex.get() : nullptr, 0, 0, 1, 1, 255, 255, 255, 255);
+        for (int i = 0; i < 4; ++i) q.v[i] = c.v[i];
+        list.add(q);
+        list.add(q);  // said once a renderer
+        SDL_Surface* px = draw(list, 64, 48);
+        ASSERT_TRUE(px);
+        auto is = [&](int x, int y, Rgb want) {
+            const Rgb got = pixelAt(px, x, y);
+            return want.r >= 0 ? near(got, want) : !near(got, black) ? ::testing::AssertionSuccess() : near(got, want);
+        };
+        EXPECT_TRUE(is(8, 8, c.topLeft));
+        EXPECT_TRUE(is(56, 8, c.topRight));
+        EXPECT_TRUE(is(8, 40, c.bottomLeft));
+        EXPECT_TRUE(is(56, 40, c.bottomRight));
+        EXPECT_EQ(logs.size(), static_cast<size_t>(c.lines));
+    }
+    eng::setLogCapture(nullptr);
 }

@@ -131,7 +131,7 @@ TEST(WindowInput, KeysAndWindowStates) {
         {window(SDL_WINDOWEVENT_SHOWN), Kind::Foreground, "", ""},
     };
     for (const Case& c : cases) {
-        WindowInput in(1024, 768);
+        WindowInput in(1024, 768, /*hostKeys=*/true);
         std::vector<InputEvent> out;
         in.translate(c.event, out);
         ASSERT_EQ(out.size(), 1u);
@@ -161,4 +161,36 @@ TEST(WindowInput, KeysAndWindowStates) {
     quit.type = SDL_QUIT;
     in.translate(quit, out);
     EXPECT_TRUE(in.quitRequested());
+}
+
+// The host-message keys pop up the phone host's dialogs: a developer asks
+// for them (--host-keys), a child never gets them. F11 and Ctrl+Q are the
+// host's own and reach the game as nothing.
+TEST(WindowInput, HostKeysOnlyWhenAskedForAndTheHostsOwnKeys) {
+    WindowInput player(1024, 768);
+    std::vector<InputEvent> out;
+    for (SDL_Scancode f : {SDL_SCANCODE_F1, SDL_SCANCODE_F2, SDL_SCANCODE_F3, SDL_SCANCODE_F4})
+        player.translate(key(f), out);
+    EXPECT_TRUE(out.empty());
+
+    EXPECT_FALSE(player.takeFullscreenToggle());
+    player.translate(key(SDL_SCANCODE_F11), out);
+    EXPECT_TRUE(player.takeFullscreenToggle());
+    EXPECT_FALSE(player.takeFullscreenToggle()) << "one press, one toggle";
+
+    const struct {
+        SDL_Keycode sym;
+        Uint16 mod;
+        bool quits;
+    } quitKeys[] = {{SDLK_q, KMOD_LCTRL, true}, {SDLK_q, KMOD_RCTRL, true}, {SDLK_q, KMOD_NONE, false},
+                    {SDLK_w, KMOD_LCTRL, false}};
+    for (const auto& q : quitKeys) {
+        WindowInput in(1024, 768);
+        SDL_Event e = key(SDL_GetScancodeFromKey(q.sym));
+        e.key.keysym.sym = q.sym;
+        e.key.keysym.mod = q.mod;
+        in.translate(e, out);
+        EXPECT_EQ(in.quitRequested(), q.quits) << SDL_GetKeyName(q.sym) << " mod " << q.mod;
+    }
+    EXPECT_TRUE(out.empty());
 }

@@ -1,6 +1,6 @@
 // A small HTTP/1.0 peer on 127.0.0.1 for the tests that send real requests:
-// /status/N answers N, /hang reads the request and never answers, anything
-// else answers 200 with body(). It keeps every request line it saw.
+// /status/N answers N, /hang reads the request and never answers, /slow
+// answers 200 after 0.3 s, anything else answers 200 with body(). It keeps every request line it saw.
 #pragma once
 
 #include <arpa/inet.h>
@@ -93,6 +93,7 @@ private:
                 hanging_.push_back(c);
                 continue;
             }
+            if (path == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(300));
             std::string reply;
             if (path.rfind("/status/", 0) == 0) {
                 reply = "HTTP/1.0 " + path.substr(8) + " Whatever\r\nContent-Length: 4\r\n\r\noops";

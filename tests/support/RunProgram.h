@@ -33,8 +33,9 @@ inline std::string readWholeFile(const std::filesystem::path& p) {
 // `windowed` keeps the real video driver (under a wrapper such as xvfb-run,
 // the first words of argv) and stops LeakSanitizer reporting what Mesa and
 // the X libraries keep to the end on purpose.
-inline ProgramResult runProgram(std::vector<std::string> argv, const std::filesystem::path& dir,
-                                bool windowed = false) {
+// The child alone, started: runProgram's first half, for programs run side
+// by side (wait for each with waitProgram).
+inline pid_t startProgram(std::vector<std::string> argv, const std::filesystem::path& dir, bool windowed = false) {
     const std::string outPath = (dir / "stdout.txt").string(), errPath = (dir / "stderr.txt").string();
     pid_t pid = fork();
     if (pid == 0) {
@@ -59,6 +60,11 @@ inline ProgramResult runProgram(std::vector<std::string> argv, const std::filesy
         execvp(cargv[0], cargv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for a program startProgram started in `dir`, as runProgram does.
+inline ProgramResult waitProgram(pid_t pid, const std::filesystem::path& dir) {
     ProgramResult r;
     int status = 0;
     for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
@@ -71,9 +77,14 @@ inline ProgramResult runProgram(std::vector<std::string> argv, const std::filesy
         usleep(20000);
     }
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = readWholeFile(outPath);
-    r.err = readWholeFile(errPath);
+    r.out = readWholeFile(dir / "stdout.txt");
+    r.err = readWholeFile(dir / "stderr.txt");
     return r;
+}
+
+inline ProgramResult runProgram(std::vector<std::string> argv, const std::filesystem::path& dir,
+                                bool windowed = false) {
+    return waitProgram(startProgram(std::move(argv), dir, windowed), dir);
 }
 
 }  // namespace bbtest

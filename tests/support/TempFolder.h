@@ -9,6 +9,15 @@
 
 namespace bbtest {
 
+// A built asset put into a folder of a test's own making: a hard link where
+// the file system allows one, else a copy. Not a symbolic link: the game
+// refuses links that lead out of its asset folder.
+inline void placeAsset(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec) std::filesystem::copy_file(from, to, ec);
+}
+
 class TempFolder {
 public:
     explicit TempFolder(const std::string& tag = "tmp")
