@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -95,6 +97,43 @@ bool Assets::checkRoot() {
     else if (!any)
         log("assets: the asset folder \"%s\" is empty; no picture, sound or text will load", dir.c_str());
     return any;
+}
+
+namespace {
+struct Packages {
+    Assets::PackageSource source;
+    std::multimap<std::string, std::function<void()>> waiting;
+};
+Packages& packages() {
+    static Packages p;
+    return p;
+}
+}  // namespace
+
+void Assets::setPackageSource(PackageSource source) {
+    packages().source = std::move(source);
+    packages().waiting.clear();
+}
+
+void Assets::whenReady(const std::string& package, std::function<void()> then) {
+    Packages& p = packages();
+    if (!p.source.ready || p.source.ready(package)) {
+        then();
+        return;
+    }
+    const bool asked = p.waiting.count(package) > 0;
+    p.waiting.emplace(package, std::move(then));
+    if (!asked && p.source.want) p.source.want(package);
+}
+
+void Assets::packageArrived(const std::string& package) {
+    Packages& p = packages();
+    auto range = p.waiting.equal_range(package);
+    std::vector<std::function<void()>> due;
+    for (auto it = range.first; it != range.second; ++it) due.push_back(std::move(it->second));
+    p.waiting.erase(range.first, range.second);
+    // A callback may wait for another package: the table is settled first.
+    for (auto& f : due) f();
 }
 
 std::string Assets::fullPath(const std::string& name) {

@@ -1,6 +1,7 @@
 // Where the game's files are found: one search folder, by exact file name.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -30,6 +31,19 @@ public:
     // Full path of the chosen language's copy of an asset; "" without a
     // language or a copy, and the asset itself then serves.
     static std::string localisedPath(const std::string& name);
+    // Packages: on the page the files come in named packages, fetched while
+    // the game runs (a level's pictures and sounds when it is chosen). The
+    // host that fetches them says which are in and is asked for the others;
+    // without such a host (the desktop) every package is in.
+    struct PackageSource {
+        std::function<bool(const std::string& package)> ready;
+        std::function<void(const std::string& package)> want;
+    };
+    static void setPackageSource(PackageSource source);
+    // Runs `then` once `package` is in: at once when it already is, else
+    // when the host reports it with packageArrived().
+    static void whenReady(const std::string& package, std::function<void()> then);
+    static void packageArrived(const std::string& package);
 };
 
 }  // namespace eng

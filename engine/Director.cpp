@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/Trace.h"
 
 namespace eng {
@@ -98,6 +99,7 @@ void Director::performSwitch() {
         return;
     }
     if (switchHook_) switchHook_(running_.get(), incoming.get());
+    released_ = true;
     if (fade) {
         // The outgoing scene stays, frozen, to be drawn under the rising
         // black; it exits at the end of the fade.
@@ -247,6 +249,12 @@ void Director::mainLoop(double dt) {
         backend_->render(frameList_, win.width, win.height);
     }
     AutoreleasePool::drain();
+    // Once the scene before is gone (after its fade too), so are the
+    // pictures only it showed.
+    if (released_ && !fadeOut_) {
+        TextureCache::get()->releaseUnused();
+        released_ = false;
+    }
     ++frames_;
 }
 
@@ -305,6 +313,7 @@ void Director::reset() {
     interval_ = 1.0 / 60;
     stats_ = false;
     paused_ = false;
+    released_ = false;
     droppingTouches_ = false;
     firstTick_ = true;
     time_ = 0;

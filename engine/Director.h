@@ -112,6 +112,7 @@ private:
     unsigned long long frames_ = 0;
     RefPtr<Scene> running_, pending_, fadeOut_;
     bool pendingFade_ = false;
+    bool released_ = false;  // a scene went: its pictures may go after the frame
     double fadeDuration_ = 1, fadeElapsed_ = 0;
     std::function<void(Scene*, Scene*)> switchHook_;
     RenderBackend* backend_ = nullptr;

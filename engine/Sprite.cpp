@@ -160,6 +160,19 @@ void TextureCache::dropGpuTextures() {
     }
 }
 
+size_t TextureCache::releaseUnused() {
+    size_t gone = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->referenceCount() == 1 && it->second->fromFile()) {
+            it = textures_.erase(it);
+            ++gone;
+        } else {
+            ++it;
+        }
+    }
+    return gone;
+}
+
 void TextureCache::clear() {
     textures_.clear();
     missing_.clear();

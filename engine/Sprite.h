@@ -26,6 +26,8 @@ public:
     // decodes it again if ever needed. Generated pixels are kept.
     void dropPixels();
     bool decoded() const { return pixels_ != nullptr; }
+    // A picture file's: it can be read again, unlike generated pixels.
+    bool fromFile() const { return !path_.empty(); }
     void* gpu = nullptr;
     void (*releaseGpu)(void*) = nullptr;
 
@@ -44,8 +46,11 @@ private:
 };
 
 // One texture per file name, made on first use from the file's header and
-// kept for the process. A picture whose header is missing, foreign or too
-// large logs one line naming it (once) and gives nullptr.
+// kept while anything uses it: releaseUnused() (the director's, after a
+// scene switch) lets go of the picture files no node holds any more, so the
+// pictures of the scenes before do not pile up. A picture whose header is
+// missing, foreign or too large logs one line naming it (once) and gives
+// nullptr.
 class TextureCache {
 public:
     static TextureCache* get();
@@ -53,6 +58,10 @@ public:
     void add(const std::string& key, Texture* tex);  // generated textures (particles)
     void dropGpuTextures();  // renderer gone: forget every gpu handle
     void clear();
+    // Drops the picture files only the cache holds; their names are read
+    // again (header now, pixels when drawn) if ever asked for. Generated
+    // textures stay: nothing could make them again. Returns how many went.
+    size_t releaseUnused();
     size_t size() const { return textures_.size(); }  // pictures held
 
 private:

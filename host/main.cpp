@@ -2,6 +2,9 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "host/DesktopBridge.h"
 #include "host/HostApp.h"
@@ -18,6 +21,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.started = started;
+#if defined(__GLIBC__)
+    // glibc raises its mmap threshold each time a large block is freed, so
+    // after the first scene switch a picture's pixels and a decoded clip
+    // come from the heap, and what a switch lets go of stays resident
+    // (ten levels: +17 % against +4 % with the threshold held here).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (options.version) {
         fputs(host::versionText().c_str(), stdout);
         return 0;

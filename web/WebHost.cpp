@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "engine/Assets.h"
+#include "engine/Director.h"
 #include "engine/Trace.h"
 #include "host/HostApp.h"
 
@@ -44,6 +48,15 @@ void runMainLoop(std::function<bool()> stepFunction, std::function<void()> finis
         else if (e.event == "scene")
             EM_ASM({ if (Module.bbOnScene) Module.bbOnScene(UTF8ToString($0)); }, e.str("name").c_str());
     });
+    // The page (loader.js) fetches the packages; the game only asks.
+    eng::Assets::setPackageSource({
+        [](const std::string& package) {
+            return EM_ASM_INT({ return Module.bbPackageReady(UTF8ToString($0)) ? 1 : 0; }, package.c_str()) != 0;
+        },
+        [](const std::string& package) {
+            EM_ASM({ Module.bbPackageWant(UTF8ToString($0)); }, package.c_str());
+        },
+    });
     emscripten_set_main_loop(step, 0, 0);
 }
 
@@ -54,6 +67,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bb_web_back() {
     host::InputEvent e;
     e.kind = host::InputEvent::Kind::Back;
     host::queueLiveInput(e);
+}
+
+// A package the game asked for is in: the waiting goes on within a frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void bb_web_package_in(const char* package) {
+    std::string name = package;
+    eng::Director::get()->queueTask([name] { eng::Assets::packageArrived(name); });
 }
 
 // The page hidden or shown: background or foreground at once, since a

@@ -35,6 +35,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       Module.bbFirstFrameAt = performance.now();
       var status = document.getElementById('status');
       if (status) status.remove();
+      if (Module.bbStartPrefetch) Module.bbStartPrefetch();
     }
   }
   Module.print = line;
@@ -46,7 +47,13 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.bbFrameTimes = {};
   Module.bbFramePeriods = {};
   var lastStep;
-  Module.bbOnScene = function (name) { Module.bbScenes.push(name); };
+  // The game's memory as each scene starts: it only grows, so it shows the
+  // most the game ever held.
+  Module.bbSceneMemory = [];
+  Module.bbOnScene = function (name) {
+    Module.bbScenes.push(name);
+    Module.bbSceneMemory.push(Module.HEAP8 ? Module.HEAP8.length : 0);
+  };
   Module.bbOnFrameTime = function (ms) {
     var scene = Module.bbScenes[Module.bbScenes.length - 1] || '';
     var now = performance.now();

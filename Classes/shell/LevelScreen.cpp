@@ -1,6 +1,7 @@
 #include "shell/LevelScreen.h"
 
 #include <cstdio>
+#include <string>
 
 #include "services/DesignSpace.h"
 #include "experiments/LevelTable.h"
@@ -12,6 +13,7 @@
 #include "shell/ScrollLayer.h"
 #include "services/demoClass.h"
 #include "engine/Action.h"
+#include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -140,7 +142,15 @@ void LevelScreen::ActionOnButton(Node* sender) {
 
 void LevelScreen::Navigation(float) {
     demoClass::ZELPromotion_HideMoreButton();
-    Director::get()->replaceScene(EquipmentScreen::scene());
+    // On the page the experiment's pictures and sounds may still be on
+    // their way (the page shows how far): the level starts once they are
+    // in, unless the child has left this screen meanwhile.
+    RefPtr<Scene> here(Director::get()->getRunningScene());
+    Assets::whenReady("Experiment" + std::to_string(RunningPhase), [here] {
+        Director* director = Director::get();
+        if (director->getRunningScene() == here.get() && !director->isSwitchPending())
+            director->replaceScene(EquipmentScreen::scene());
+    });
 }
 
 void LevelScreen::NavigationToHome(float) { Director::get()->replaceScene(MainScreen::scene()); }

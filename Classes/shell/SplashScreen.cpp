@@ -1,5 +1,6 @@
 #include "shell/SplashScreen.h"
 
+#include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -26,11 +27,18 @@ bool SplashScreen::init() {
 }
 
 void SplashScreen::RunMyScene(float) {
-    AudioEngine* audio = AudioEngine::get();
-    audio->playBackgroundMusic("Screen 1.mp3", true);
-    audio->setBackgroundMusicVolume(0.3f);
-    audio->setEffectsVolume(1.0f);
-    Director::get()->replaceScene(MainScreen::scene());
+    // On the page the splash comes first, alone, and the main screen's
+    // files follow while it shows: the main screen waits for them.
+    RefPtr<Scene> here(Director::get()->getRunningScene());
+    Assets::whenReady("shell", [here] {
+        Director* director = Director::get();
+        if (director->getRunningScene() != here.get() || director->isSwitchPending()) return;
+        AudioEngine* audio = AudioEngine::get();
+        audio->playBackgroundMusic("Screen 1.mp3", true);
+        audio->setBackgroundMusicVolume(0.3f);
+        audio->setEffectsVolume(1.0f);
+        director->replaceScene(MainScreen::scene());
+    });
 }
 
 void SplashScreen::touchesBegan(const TouchSet& touches) {

@@ -219,7 +219,13 @@ def true_peak(x):
     return 20 * math.log10(peak)
 
 
-def encode(x, rate, target, out, lame, scratch, options=("-V", "4"), ceiling_db=TRUE_PEAK):
+# Speech needs no more than a 16 kHz rate (wideband telephony's 8 kHz of
+# voice band) and about 24 kbps: a third of what the effects' setting takes.
+SPEECH_MP3 = ["--resample", "16", "--abr", "24"]
+OTHER_MP3 = ["-V", "4"]
+
+
+def encode(x, rate, target, out, lame, scratch, options=OTHER_MP3, ceiling_db=TRUE_PEAK):
     """Encodes X to the MP3 OUT so that the decoded clip measures TARGET,
     its true peak at most CEILING_DB; OPTIONS are lame's quality options."""
     gain, ceiling = 0.0, PEAK

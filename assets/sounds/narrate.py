@@ -272,7 +272,8 @@ def main():
 
     x, rate = loudness.read_wav(wav)
     x = loudness.evened(x, rate)
-    loudness.encode(x, rate, loudness.VOICE, os.path.join(args.out_dir, name), args.lame, wav[:-4] + ".level")
+    loudness.encode(x, rate, loudness.VOICE, os.path.join(args.out_dir, name), args.lame, wav[:-4] + ".level",
+                    loudness.SPEECH_MP3)
 
 
 if __name__ == "__main__":

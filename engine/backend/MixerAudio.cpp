@@ -1,5 +1,5 @@
 // SDL_mixer sound device: music through the music stream, effects on mixer
-// channels, one decoded chunk per file kept for the run, the sum mixed in
+// channels, decoded chunks kept up to a bound, the sum mixed in
 // floats and brought under full scale by the limiter. The library is opened
 // with the device (RuntimeLibraries.h). Also the mix file of headless runs,
 // which decodes the clips the same way.
@@ -26,6 +26,11 @@ namespace {
 constexpr int kChannels = 16;
 // Far beyond any clip of the game (its longest narration is some 300 KB).
 constexpr long kMaxSoundFileBytes = 32L << 20;
+// Decoded effects kept for their next play. A clip decodes to about 350 KB
+// a second (stereo floats): every narration of the ten levels kept would be
+// tens of MB, so past this the ones unused longest (and not playing) are
+// decoded again when next asked for, in well under a frame.
+constexpr size_t kKeptSoundBytes = 16u << 20;
 
 uint32_t littleEndian(const unsigned char* p) {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -92,20 +97,28 @@ void closeMixer(const MixerLibrary& mix) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// One decoded chunk per file, kept until cleared.
+// One decoded chunk per file. Given `inUse` (whether a chunk still plays),
+// the chunks kept are bounded by kKeptSoundBytes: past it those unused
+// longest and not in use go. Without it every chunk is kept until cleared
+// (the mix file holds on to what it mixes).
 class ChunkCache {
 public:
-    explicit ChunkCache(const MixerLibrary& mix) : mix_(mix) {}
+    explicit ChunkCache(const MixerLibrary& mix, std::function<bool(const Mix_Chunk*)> inUse = nullptr)
+        : mix_(mix), inUse_(std::move(inUse)) {}
     ~ChunkCache() { clear(); }
     void clear() {
-        for (auto& [path, chunk] : chunks_)
-            if (chunk) mix_.FreeChunk(chunk);
+        for (auto& [path, kept] : chunks_)
+            if (kept.chunk) mix_.FreeChunk(kept.chunk);
         chunks_.clear();
+        keptBytes_ = 0;
     }
 
     Mix_Chunk* load(const std::string& path) {
         auto it = chunks_.find(path);
-        if (it != chunks_.end()) return it->second;
+        if (it != chunks_.end()) {
+            it->second.used = ++uses_;
+            return it->second.chunk;
+        }
         std::string bytes, why;
         Mix_Chunk* chunk = nullptr;
         if (readSound(path, bytes, why)) {
@@ -117,19 +130,48 @@ public:
         }
         // A broken file is remembered as null: a click played on every tap
         // is neither decoded nor reported again.
-        chunks_[path] = chunk;
+        chunks_[path] = {chunk, ++uses_};
+        if (chunk) {
+            keptBytes_ += chunk->alen;
+            trim(chunk);
+        }
         if (!chunk) log("audio: cannot decode %s: %s", path.c_str(), why.empty() ? "cannot read it" : why.c_str());
         return chunk;
     }
 
 private:
+    struct Kept {
+        Mix_Chunk* chunk = nullptr;  // null: could not be decoded
+        unsigned long long used = 0;
+    };
+
+    // Never `keep` (just decoded, about to play).
+    void trim(const Mix_Chunk* keep) {
+        if (!inUse_) return;
+        while (keptBytes_ > kKeptSoundBytes) {
+            auto oldest = chunks_.end();
+            for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
+                if (it->second.chunk && it->second.chunk != keep && !inUse_(it->second.chunk) &&
+                    (oldest == chunks_.end() || it->second.used < oldest->second.used))
+                    oldest = it;
+            if (oldest == chunks_.end()) return;
+            keptBytes_ -= oldest->second.chunk->alen;
+            mix_.FreeChunk(oldest->second.chunk);
+            chunks_.erase(oldest);
+        }
+    }
+
     const MixerLibrary& mix_;
-    std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be decoded
+    std::function<bool(const Mix_Chunk*)> inUse_;
+    std::map<std::string, Kept> chunks_;
+    size_t keptBytes_ = 0;
+    unsigned long long uses_ = 0;
 };
 
 class MixerAudioDevice : public AudioDevice {
 public:
-    explicit MixerAudioDevice(const MixerLibrary& mix) : mix_(mix), slots_(kChannels), chunks_(mix) {
+    explicit MixerAudioDevice(const MixerLibrary& mix)
+        : mix_(mix), slots_(kChannels), chunks_(mix, [this](const Mix_Chunk* c) { return playing(c); }) {
         // The device may have given other channels or another rate than
         // asked; floats it is asked for and converted to, so they stay.
         int rate = 0, channels = 0;
@@ -213,7 +255,7 @@ public:
         }
         mix_.Volume(ch, toMixVolume(effectsVolume_));
         if (paused_) mix_.Pause(ch);
-        slots_[ch] = {id, ++order_};
+        slots_[ch] = {id, ++order_, chunk};
         return true;
     }
 
@@ -253,7 +295,14 @@ private:
     struct Slot {
         unsigned id = 0;
         unsigned long long order = 0;
+        const Mix_Chunk* chunk = nullptr;
     };
+
+    bool playing(const Mix_Chunk* chunk) const {
+        for (int i = 0; i < kChannels; ++i)
+            if (slots_[i].chunk == chunk && mix_.Playing(i)) return true;
+        return false;
+    }
 
     // A channel that has fallen silent no longer answers to its id, so a
     // finished effect can never stop a later one on the same channel.

@@ -473,3 +473,48 @@ TEST(AssetNames, AMissingOrEmptyFolderIsNamedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layer showing the named pictures.
+eng::Layer* showing(std::initializer_list<const char*> files) {
+    eng::Layer* l = eng::Layer::create();
+    for (const char* f : files) l->addChild(Sprite::create(f));
+    return l;
+}
+
+}  // namespace
+
+// Pictures only the scene before showed go once it has gone (after its fade
+// too); those the new scene shows, and generated ones, stay.
+TEST_F(PictureFixture, PicturesOnlyTheSceneBeforeShowedGoAfterTheSwitch) {
+    for (const char* f : {"old only.png", "both.png", "new only.png"}) testutil::writePicture(f, 4, 4);
+    TextureCache* cache = TextureCache::get();
+    cache->clear();
+    cache->add("generated", testutil::makeTexture(2, 2, "generated"));
+    for (const bool fade : {false, true}) {
+        SCOPED_TRACE(fade ? "fade" : "direct");
+        rt.runLayer(showing({"old only.png", "both.png"}));
+        rt.step();
+        const size_t before = cache->size();
+        rt.replaceWithLayer(showing({"both.png", "new only.png"}), fade);
+        rt.step();
+        if (fade) {
+            // Still drawn under the rising black.
+            EXPECT_EQ(cache->size(), before + 1);
+            rt.advance(1.1);
+        }
+        EXPECT_EQ(cache->size(), before) << "old only.png should have gone, new only.png come";
+        EXPECT_TRUE(rt.findSprites("old only.png").empty());
+        EXPECT_EQ(rt.findSprites("new only.png").size(), 1u);
+        // Asked for again, it is read again: same size, nothing logged.
+        EXPECT_EQ(Sprite::create("old only.png")->getContentSize(), Size(4, 4));
+        EXPECT_NE(cache->addImage("generated"), nullptr);
+        Director::get()->reset();
+        AutoreleasePool::drain();
+        cache->releaseUnused();
+        ASSERT_EQ(cache->size(), 1u) << "only the generated picture stays";
+    }
+    EXPECT_TRUE(logs.empty());
+    cache->clear();
+}

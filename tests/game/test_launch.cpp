@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Driver.h"
+#include "Packages.h"
 #include "engine/Director.h"
 
 #include "shell/AppDelegate.h"
@@ -92,6 +93,22 @@ TEST(Launch, SplashGivesWayToTheMainScreenAfterTwoSecondsWithMenuMusic) {
     EXPECT_FLOAT_EQ(AudioEngine::get()->getEffectsVolume(), 1.0f);
     // The new scene got "Scale_Ratio" through the switch rule.
     EXPECT_EQ(d.scene()->getScaleY(), 1.0f);
+}
+
+// On the page the splash comes alone and the main screen's files follow:
+// the splash stays, silent, until they are in.
+TEST(Launch, SplashWaitsForTheMainScreensPackage) {
+    Driver d;
+    PackagesOnTheWay packages;
+    d.launch();
+    d.advance(5);
+    EXPECT_EQ(d.sceneName(), "SplashScreen");
+    EXPECT_EQ(packages.asked, std::vector<std::string>{"shell"});
+    EXPECT_EQ(AudioEngine::get()->currentMusic(), "");
+    packages.arrive("shell");
+    d.step(2);
+    EXPECT_EQ(d.sceneName(), "MainScreen");
+    EXPECT_EQ(AudioEngine::get()->currentMusic(), "Screen 1.mp3");
 }
 
 TEST(Launch, SplashTouchesOnlyLogTheirPoint) {

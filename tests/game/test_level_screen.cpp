@@ -17,6 +17,7 @@
 #include "services/ViewManagement.h"
 #include "services/ZelMultiLanguageString.h"
 #include "engine/Random.h"
+#include "Packages.h"
 
 using bbtest::design;
 using bbtest::Driver;
@@ -226,3 +227,29 @@ TEST(LevelScreen, EveryLevelReachesItsInstructionScreen) {
 }
 
 }  // namespace
+
+// On the page a level's pictures and sounds may still be coming: the level
+// starts only once they are in, and not at all once the child has gone back.
+TEST(LevelScreen, AChosenLevelWaitsForItsPackage) {
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "the child goes back meanwhile" : "the package comes");
+        Driver d;
+        bbtest::PackagesOnTheWay packages;
+        openLevelScreen(d, 3);
+        d.advance(2.1);
+        d.tap(kPageButton);
+        d.advance(3);
+        EXPECT_EQ(d.sceneName(), "LevelScreen");
+        EXPECT_EQ(packages.asked, std::vector<std::string>{"Experiment3"});
+        if (leave) {
+            d.back();  // the first only lets the navigation run
+            d.back();
+            d.step(2);
+            EXPECT_EQ(d.sceneName(), "MainScreen");
+        }
+        packages.arrive("Experiment3");
+        d.step(2);
+        EXPECT_EQ(d.sceneName(), leave ? "MainScreen" : "EquipmentScreen");
+        EXPECT_EQ(packages.asked.size(), 1u) << "asked once";
+    }
+}

@@ -27,6 +27,8 @@ inline std::ostream& operator<<(std::ostream& os, const Holdings& h) {
 
 inline Holdings holdings() {
     eng::AutoreleasePool::drain();  // what only waits for the end of the frame is not held
+    // Nor are pictures no node shows: the next scene switch lets them go.
+    eng::TextureCache::get()->releaseUnused();
     eng::Director* d = eng::Director::get();
     return {eng::Ref::liveCount(), eng::TextureCache::get()->size(), d->getScheduler()->pendingCount(),
             d->getActionManager()->runningCount()};
@@ -34,7 +36,9 @@ inline Holdings holdings() {
 
 // Nothing more held later than earlier (and the counter saw the scene).
 inline ::testing::AssertionResult holdsNoMore(const Holdings& later, const Holdings& earlier) {
-    if (earlier.objects > 0 && later.objects <= earlier.objects && later.pictures == earlier.pictures &&
+    // A picture still cached is one a node shows (holdings() let the others
+    // go), so nodes are what count: two leaves may share one picture or not.
+    if (earlier.objects > 0 && later.objects - long(later.pictures) <= earlier.objects - long(earlier.pictures) &&
         later.timers == earlier.timers && later.actions == earlier.actions)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "earlier: " << earlier << "; later: " << later;

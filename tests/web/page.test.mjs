@@ -19,6 +19,7 @@ const pageDir = process.env.BB_PAGE_DIR || path.join(root, 'build-web/page');
 const program = process.env.BB_PROGRAM || path.join(root, 'build/host/brightbeaker');
 const chromium = process.env.BB_CHROMIUM || '/usr/lib/chromium/chromium';
 const road = path.join(root, 'tools/road.replay');  // launch, level 1 played through, back at the level list
+const tenLevels = path.join(root, 'tools/ten-levels.replay');  // the ten levels in a row
 
 // A tablet's screen, not the design space's 4:3: the game stretches over it.
 const viewport = { width: 1280, height: 800, hasTouch: true };
@@ -26,38 +27,64 @@ const design = { width: 1024, height: 768 };
 const playButton = { x: 531, y: 499 };
 const level1 = { x: 512, y: 359 };
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+};
 let server, origin, browser, scratch;
 const requests = [];   // every URL any page asked for
 const hits = [];       // analytics hits the server got
 const problems = [];   // console errors, page errors, failed requests
+const sent = { bytes: 0 };  // bytes of the bodies the server sent
+const origins = [];         // the page's servers
+let refusing = null;        // files the servers answer with 503 for now
 
-function serve() {
+// The page's folder as scripts/web --serve serves it: a compressed copy
+// where there is one and the browser takes it.
+// `site.dir` may change while it serves (a new build put in place).
+function serve(site = { dir: pageDir }) {
   return new Promise((resolve) => {
-    server = http.createServer((req, res) => {
+    const s = http.createServer((req, res) => {
       const name = new URL(req.url, 'http://page').pathname.replace(/^\/$/, '/index.html');
       if (name === '/collect') {
         hits.push(req.url);
         res.writeHead(200, { 'Content-Type': 'image/gif' }).end();
         return;
       }
-      const file = name === '/road.replay' ? road : path.join(pageDir, path.normalize(name));
-      if (!file.startsWith(pageDir) && file !== road) {
+      if (refusing && refusing.test(name)) return res.writeHead(503).end();
+      const recordings = { '/road.replay': road, '/ten-levels.replay': tenLevels };
+      const file = recordings[name] || path.join(site.dir, path.normalize(name));
+      if (!file.startsWith(site.dir) && !recordings[name]) {
         res.writeHead(403).end();
         return;
       }
-      fs.readFile(file, (err, data) => {
+      const accepted = req.headers['accept-encoding'] || '';
+      const encoding = [['br', '.br'], ['gzip', '.gz']].find(([e, ext]) => accepted.includes(e) && fs.existsSync(file + ext));
+      fs.readFile(encoding ? file + encoding[1] : file, (err, data) => {
         if (err) return res.writeHead(404).end();
-        res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(data);
+        // Packages are named by their contents: kept for good. The rest is
+        // checked again each time.
+        const tag = `"${data.length}-${fs.statSync(file).mtimeMs}"`;
+        const headers = {
+          'Content-Type': types[path.extname(file)] || 'application/octet-stream', ETag: tag, Vary: 'Accept-Encoding',
+          'Cache-Control': name.startsWith('/packages/') ? 'public, max-age=31536000, immutable' : 'no-cache',
+        };
+        if (req.headers['if-none-match'] === tag) return res.writeHead(304, headers).end();
+        if (encoding) headers['Content-Encoding'] = encoding[0];
+        sent.bytes += data.length;
+        res.writeHead(200, headers).end(data);
       });
     });
-    server.listen(0, '127.0.0.1', () => resolve(`http://127.0.0.1:${server.address().port}`));
+    s.listen(0, '127.0.0.1', () => {
+      origins.push(`http://127.0.0.1:${s.address().port}`);
+      resolve({ server: s, origin: origins.at(-1), site });
+    });
   });
 }
 
 // `expected`: game log lines this page is meant to write, not faults;
 // `setup`: runs in the page before its own scripts.
-async function openPage(context, query = '', { expected = null, setup = null } = {}) {
+async function openPage(context, query = '', { expected = null, setup = null, at = origin } = {}) {
   const page = await context.newPage();
   if (setup) await page.evaluateOnNewDocument(setup);
   await page.setViewport(viewport);
@@ -87,7 +114,7 @@ async function openPage(context, query = '', { expected = null, setup = null } =
   });
   page.on('pageerror', (e) => note(`page error: ${e.message}`));
   page.on('requestfailed', (r) => note(`request failed: ${r.url()}`));
-  await page.goto(`${origin}/${query}`);
+  await page.goto(`${at}/${query}`);
   return page;
 }
 
@@ -150,10 +177,10 @@ async function loudness(page, ms) {
 }
 
 before(async () => {
-  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data'])
+  for (const f of ['index.html', 'index.js', 'index.wasm', 'packages.json', 'sw.js'])
     assert.ok(fs.existsSync(path.join(pageDir, f)), `${f} missing in ${pageDir}: build the page with scripts/web`);
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'bb-web-'));
-  origin = await serve();
+  ({ server, origin } = await serve());
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
@@ -188,9 +215,7 @@ test('the splash and the main screen are drawn as the desktop draws them, stretc
   assert.ok(difference(splash, refMain) > 15 && difference(main, refSplash) > 15, 'the two screens look alike');
 
   const m = await page.evaluate(() => ({ firstFrame: Module.bbFirstFrameAt }));
-  const size = (f) => fs.statSync(path.join(pageDir, f)).size;
-  console.log(`figure: page load to first frame ${m.firstFrame.toFixed(0)} ms; download: wasm ${size('index.wasm')} B, ` +
-    `data ${size('index.data')} B, js ${size('index.js')} B, html ${size('index.html')} B`);
+  console.log(`figure: page load to first frame ${m.firstFrame.toFixed(0)} ms`);
   await context.close();
 });
 
@@ -208,6 +233,8 @@ test('a tap on Play sounds, brings the warning and the level list; Back, the bac
   const sound = await loudness(page, 1500);
   assert.equal(sound.state, 'running');
   assert.ok(sound.peak > 0.01, `the output is silent after the first tap (peak ${sound.peak})`);
+  // The first tap also took the page to full screen.
+  assert.equal(await page.evaluate(() => !!document.fullscreenElement), true, 'not full screen after the first tap');
   const events = await trace(page);
   assert.ok(events.some((e) => e.event === 'effect-play' && /without adult supervision/.test(e.file)),
     'the tap on Play did not bring the warning');
@@ -248,14 +275,29 @@ test('a tap on Play sounds, brings the warning and the level list; Back, the bac
   await context.close();
 });
 
-test('level 1 is played through from a recording, and a reload finds level 3 open', async () => {
+// A server of its own, stopped after the first visit: the network is gone.
+// The CPU runs four times slower meanwhile, as a cheap tablet's would.
+test('after one visit, with the network gone, level 1 is played through from a recording, and a reload finds level 3 open', async () => {
+  const own = await serve();
   const context = await browser.createBrowserContext();
-  const page = await openPage(context, '?replay=road.replay');
-  await until(page, () => Module.bbRunEnded === true, null, 150000);
+  const page = await openPage(context, '', { at: own.origin });
+  await until(page, () => typeof Module !== 'undefined' && Module.bbPrefetched === true, null, 60000);
+  await page.evaluate(async () => { await fetch('road.replay'); });  // the recording is one of the page's files here
+  own.server.closeAllConnections();
+  await new Promise((r) => own.server.close(r));
+
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(`${own.origin}/?replay=road.replay`);
+  await until(page, () => typeof Module !== 'undefined' && Module.bbRunEnded === true, null, 150000);
   const seen = await scenes(page);
   assert.deepEqual(seen.slice(-2), ['Experiment1', 'LevelScreen'], `scenes ${seen}`);
   await until(page, () => Module.bbStores > 0 && !Module.bbStorePending());
-  const { times, periods } = await page.evaluate(() => ({ times: Module.bbFrameTimes, periods: Module.bbFramePeriods }));
+  const { times, periods, heap, wasm } = await page.evaluate(() => ({
+    times: Module.bbFrameTimes, periods: Module.bbFramePeriods,
+    heap: performance.memory ? performance.memory.usedJSHeapSize : 0, wasm: Module.HEAP8.length,
+  }));
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
 
   await page.reload();
   await until(page, () => typeof Module !== 'undefined' && Module.bbScenes && Module.bbScenes.length > 0);
@@ -271,7 +313,77 @@ test('level 1 is played through from a recording, and a reload finds level 3 ope
   };
   const mean = (t) => t.reduce((a, b) => a + b, 0) / t.length;
   const rows = Object.keys(times).filter((k) => k && times[k].length >= 60 && periods[k]).sort((a, b) => mean(times[b]) - mean(times[a]));
-  for (const k of rows) console.log(`figure: ${k} (${times[k].length} frames): step ${stats(times[k])}; period ${stats(periods[k])}`);
+  for (const k of rows) console.log(`figure: CPU 4x slower: ${k} (${times[k].length} frames): step ${stats(times[k])}; period ${stats(periods[k])}`);
+  console.log(`figure: after level 1, the game's memory ${(wasm / 1048576).toFixed(1)} MiB, the page's script heap ${(heap / 1048576).toFixed(1)} MiB`);
+});
+
+// A quarter of an hour in real time: only with BB_TEN_LEVELS=1.
+test('ten levels in a row: the memory stops growing once the kept sounds reach their bound', { skip: process.env.BB_TEN_LEVELS !== '1' && 'set BB_TEN_LEVELS=1 to play it (15 minutes)' }, async () => {
+  const context = await browser.createBrowserContext();
+  const problemsBefore = problems.length;
+  const page = await openPage(context, '?replay=ten-levels.replay');
+  // Asked every few seconds: one wait that long would outlast the protocol's own limit.
+  for (const end = Date.now() + 1200000; !(await page.evaluate(() => typeof Module !== 'undefined' && Module.bbRunEnded));) {
+    assert.ok(Date.now() < end, 'the ten levels did not end within 20 minutes');
+    await new Promise((r) => setTimeout(r, 3000));
+  }
+  const { seen, memory } = await page.evaluate(() => ({ seen: Module.bbScenes.slice(), memory: Module.bbSceneMemory.slice() }));
+  const cdp = await page.createCDPSession();
+  const heap = await cdp.send('Runtime.getHeapUsage');
+  await context.close();
+  // The list back after each conclusion: a level's end.
+  const ends = seen.map((s, i) => (s === 'LevelScreen' && /^Experiment/.test(seen[i - 1] || '') ? memory[i] : null)).filter((m) => m !== null);
+  const mib = (b) => (b / 1048576).toFixed(1);
+  console.log(`figure: the game's memory after each level: ${ends.map(mib).join(', ')} MiB; the script heap at the end ${mib(heap.usedSize)} MiB`);
+  assert.equal(ends.length, 10, `scenes ${seen}`);
+  // Every file each level asked for was in its packages.
+  assert.deepEqual(problems.slice(problemsBefore), []);
+  // The program's memory only grows: it shows the most ever held. The kept
+  // sounds fill their bound over the first levels (here: 23, 33, then 40
+  // MiB from level 3 on); after that nothing more may pile up.
+  assert.ok(ends[9] <= ends[2] * 1.1, `${mib(ends[9])} MiB after ten levels, ${mib(ends[2])} MiB after three`);
+});
+
+// Build B: this page with a build name of its own and a mark in its first
+// and in its last file, as a new build would differ.
+function newBuild() {
+  const dir = path.join(scratch, 'build-b');
+  fs.cpSync(pageDir, dir, { recursive: true });
+  const edit = (f, from, to) => {
+    const file = path.join(dir, f);
+    fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replace(from, to));
+    for (const ext of ['.br', '.gz']) fs.rmSync(file + ext, { force: true });
+  };
+  edit('index.html', '<title>', '<meta name="bb-build" content="B"><title>');
+  edit('loader.js', "'use strict';", "'use strict';\n  window.bbBuild = 'B';");
+  edit('sw.js', "var BUILD = 'bb-", "var BUILD = 'bb-B");
+  return dir;
+}
+
+test('a new build is taken up whole at the next start, never mixed with the one before', async () => {
+  const own = await serve({ dir: pageDir });
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, '', { at: own.origin });
+  await until(page, () => typeof Module !== 'undefined' && Module.bbPrefetched === true, null, 60000);
+  const build = () => page.evaluate(async () => ({
+    page: document.querySelector('meta[name=bb-build]') ? 'B' : 'A', loader: window.bbBuild || 'A',
+    caches: (await caches.keys()).filter((n) => n.startsWith('bb-')).map((n) => (n.startsWith('bb-B') ? 'B' : 'A')),
+  }));
+  own.site.dir = newBuild();
+  // The next visit is still wholly the first build; the new one gets ready beside it.
+  await page.reload();
+  await waitScene(page, 'MainScreen', 30000);
+  const second = await build();
+  assert.deepEqual({ page: second.page, loader: second.loader }, { page: 'A', loader: 'A' });
+  assert.ok(second.caches.includes('A'), `caches ${second.caches}`);
+  await until(page, async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null, 30000);
+  // The one after that starts on the new build alone.
+  await page.reload();
+  await until(page, () => window.bbBuild === 'B' && typeof Module !== 'undefined' && Module.bbScenes && Module.bbScenes.includes('MainScreen'), null, 30000);
+  assert.deepEqual(await build(), { page: 'B', loader: 'B', caches: ['B'] });
+  await context.close();
+  own.server.closeAllConnections();
+  own.server.close();
 });
 
 test('settings the browser cannot store are reported, and the game goes on', async () => {
@@ -334,9 +446,78 @@ test('the page plays in the chosen language, or the browser\'s, and fetches only
   await french.close();
 });
 
+const fast3g = { offline: false, latency: 562.5, downloadThroughput: (1.6 * 1000 * 1000 / 8) * 0.9, uploadThroughput: (750 * 1000 / 8) * 0.9 };
+const MB = 1000 * 1000;
+
+// In the browser's own profile (an incognito one cannot install), as a
+// first visit: the bytes are the bodies the server sent, the service
+// worker's included.
+test('at "Fast 3G" the splash comes first with a bar of real bytes; the whole game follows in idle time; installable', async () => {
+  const context = browser.defaultBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', fast3g);
+  // What has arrived, as the page's own network counts it (the service
+  // worker starts after the first frame).
+  let arrived = 0;
+  cdp.on('Network.dataReceived', (e) => { arrived += e.encodedDataLength; });
+  sent.bytes = 0;
+  const started = Date.now();
+  await page.goto(`${origin}/`);
+  // The splash picture and a moving bar stand in for the game while it comes.
+  await until(page, () => !document.getElementById('splash').hidden && document.getElementById('splash').complete, null, 30000);
+  const bar = await page.evaluate(() => parseFloat(document.getElementById('bar-fill').style.width));
+  await until(page, () => typeof Module !== 'undefined' && Module.bbFirstFrameAt !== undefined, null, 60000);
+  const firstFrame = Date.now() - started, before = arrived;
+  console.log(`figure: at Fast 3G, first frame after ${(firstFrame / 1000).toFixed(1)} s, ${(before / MB).toFixed(2)} MB before it ` +
+    `(the bar stood at ${bar.toFixed(0)} % when the splash showed)`);
+  assert.ok(bar >= 0 && bar < 100, `the bar stood at ${bar}`);
+  assert.ok(before <= 1.5 * MB, `${before} bytes before the first frame`);
+  assert.ok(firstFrame <= 10000, `first frame after ${firstFrame} ms at Fast 3G`);
+  // The rest at full speed: every package once, kept by the service worker.
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await until(page, () => Module.bbPrefetched === true, null, 60000);
+  const index = JSON.parse(fs.readFileSync(path.join(pageDir, 'packages.json'), 'utf8'));
+  const kept = await page.evaluate(async (urls) => {
+    const names = await caches.keys();
+    const c = await caches.open(names.find((n) => n.startsWith('bb-')));
+    return (await Promise.all(urls.map((u) => c.match(u)))).filter(Boolean).length;
+  }, Object.values(index.packages).map((p) => p.url));
+  assert.equal(kept, Object.keys(index.packages).length, 'packages the service worker keeps');
+  console.log(`figure: the whole game ${(sent.bytes / MB).toFixed(2)} MB over the wire, ${kept} packages kept for offline play`);
+  assert.ok(sent.bytes <= 7 * MB, `${sent.bytes} bytes for the whole game`);
+  // Chromium's own word on installing it: nothing in the way.
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  await page.close();
+});
+
+// The program and the splash come first; a package refused after them is
+// said over the splash, and Try again goes on.
+test('a package that cannot be fetched is said in a sentence, and Try again goes on', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  refusing = /^\/packages\/shell-/;
+  await page.goto(`${origin}/`);
+  await until(page, () => !document.getElementById('wait-retry').hidden);
+  const said = await page.evaluate(() => document.getElementById('wait-message').textContent);
+  assert.match(said, /could not be loaded.*try again/i);
+  assert.deepEqual(await scenes(page), ['SplashScreen']);
+  refusing = null;
+  await page.click('#wait-retry');
+  await waitScene(page, 'MainScreen', 30000);
+  assert.equal(await page.evaluate(() => document.getElementById('wait').hidden), true);
+  await context.close();
+});
+
 test('the page asked for nothing outside its own folder and logged no error', () => {
   assert.ok(requests.length > 0);
-  const outside = requests.filter((u) => !u.startsWith(`${origin}/`) && !u.startsWith('data:'));
+  // The loading screen shows the splash it fetched as a blob of its own.
+  const own = (u) => origins.some((o) => u.startsWith(`${o}/`) || u.startsWith(`blob:${o}/`));
+  const outside = requests.filter((u) => !own(u) && !u.startsWith('data:'));
   assert.deepEqual(outside, []);
   assert.deepEqual(problems, []);
 });

@@ -23,7 +23,7 @@ def main():
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             port = s.getsockname()[1]
-        server = subprocess.Popen([sys.executable, os.path.join(source, "web", "serve.py"), folder, str(port)],
+        server = subprocess.Popen([sys.executable, os.path.join(source, "web", "serve.py"), "--dir", folder, "--port", str(port)],
                                   stderr=subprocess.DEVNULL)
         failures = []
         for name in ("/", "/index.js"):
