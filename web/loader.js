@@ -126,7 +126,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.preRun.push(function () {
     addRunDependency('bb-first-package');
     first.then(function () {
-      FS.mkdir('/assets');
+      // A language's package (lang.js) may have made it already.
+      FS.createPath('/', 'assets', true, true);
       fsReady = true;
       pendingFiles.forEach(function (f) { writeFiles(f[0], f[1]); });
       pendingFiles = [];
