@@ -11,7 +11,9 @@ set(BB_TEXTS ${CMAKE_CURRENT_LIST_DIR}/../data/texts.tsv)
 # WAV intermediates stay out of the asset folder the game searches.
 set(BB_SOUND_WAV_DIR ${CMAKE_BINARY_DIR}/sound-wav)
 
-# The voice: Festival's, if it speaks; else espeak-ng's.
+# The voice: Festival's, if it speaks; else espeak-ng's. espeak-ng speaks
+# the other languages' narration either way.
+find_program(BB_ESPEAK espeak-ng)
 find_program(BB_TEXT2WAVE text2wave)
 set(bb_voice_args)
 if(BB_TEXT2WAVE)
@@ -35,7 +37,6 @@ if(BB_TEXT2WAVE)
   endif()
 endif()
 if(NOT bb_voice_args)
-  find_program(BB_ESPEAK espeak-ng)
   if(NOT BB_ESPEAK)
     message(FATAL_ERROR "Neither Festival's HTS voice nor espeak-ng found: the narration clips are spoken "
       "with one of them. Install the Debian packages festival and festvox-us-slt-hts (scripts/setup does it), "
@@ -112,6 +113,10 @@ endforeach()
 # all in one step that speaks clips in parallel and keeps them in a cache
 # outside the build tree (narrate_languages.py), so a second build, or a
 # clean one on the same machine, speaks only what changed.
+if(NOT BB_ESPEAK)
+  message(FATAL_ERROR "espeak-ng not found: it speaks the narration of the languages other than English. "
+    "Install the Debian package espeak-ng (scripts/setup does it), or configure with -DBB_ASSETS=OFF.")
+endif()
 set(BB_CLIP_TEXTS ${CMAKE_CURRENT_LIST_DIR}/../data/clips.tsv)
 set(bb_languages_stamp ${BB_SOUND_WAV_DIR}/languages.stamp)
 add_custom_command(OUTPUT ${bb_languages_stamp}
