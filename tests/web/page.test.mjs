@@ -83,8 +83,10 @@ function serve(site = { dir: pageDir }) {
 }
 
 // `expected`: game log lines this page is meant to write, not faults;
-// `setup`: runs in the page before its own scripts.
-async function openPage(context, query = '', { expected = null, setup = null, at = origin } = {}) {
+// `setup`: runs in the page before its own scripts; `aborts`: a list that
+// takes this page's requests cut off by its own restart (a new build taking
+// over reloads the page at once, dropping what the old one still fetched).
+async function openPage(context, query = '', { expected = null, setup = null, at = origin, aborts = null } = {}) {
   const page = await context.newPage();
   if (setup) await page.evaluateOnNewDocument(setup);
   await page.setViewport(viewport);
@@ -113,7 +115,10 @@ async function openPage(context, query = '', { expected = null, setup = null, at
       note(`game log: ${m.text()}`);
   });
   page.on('pageerror', (e) => note(`page error: ${e.message}`));
-  page.on('requestfailed', (r) => note(`request failed: ${r.url()}`));
+  page.on('requestfailed', (r) => {
+    if (aborts && r.failure()?.errorText === 'net::ERR_ABORTED') aborts.push(r.url());
+    else note(`request failed: ${r.url()} (${r.failure()?.errorText})`);
+  });
   await page.goto(`${at}/${query}`);
   return page;
 }
@@ -363,7 +368,8 @@ function newBuild() {
 test('a new build is taken up whole at the next start, never mixed with the one before', async () => {
   const own = await serve({ dir: pageDir });
   const context = await browser.createBrowserContext();
-  const page = await openPage(context, '', { at: own.origin });
+  const aborts = [];
+  const page = await openPage(context, '', { at: own.origin, aborts });
   await until(page, () => typeof Module !== 'undefined' && Module.bbPrefetched === true, null, 60000);
   const build = () => page.evaluate(async () => ({
     page: document.querySelector('meta[name=bb-build]') ? 'B' : 'A', loader: window.bbBuild || 'A',
@@ -381,6 +387,8 @@ test('a new build is taken up whole at the next start, never mixed with the one 
   await page.reload();
   await until(page, () => window.bbBuild === 'B' && typeof Module !== 'undefined' && Module.bbScenes && Module.bbScenes.includes('MainScreen'), null, 30000);
   assert.deepEqual(await build(), { page: 'B', loader: 'B', caches: ['B'] });
+  // Only the hand-over may cut a fetch short, and only of the page's own files.
+  assert.ok(aborts.every((u) => u.startsWith(`${own.origin}/`)), `cut off: ${aborts}`);
   await context.close();
   own.server.closeAllConnections();
   own.server.close();
