@@ -1,6 +1,7 @@
 #include "web/WebHost.h"
 
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -44,9 +45,12 @@ void runMainLoop(std::function<bool()> stepFunction, std::function<void()> finis
     finishedFn = std::move(finished);
     eng::addTraceSink([](const eng::TraceEvent& e) {
         if (e.event == "flush") flushed = true;
-        // The page files its frame times under the scene that drew them.
+        // The page files its frame times under the scene that drew them, and
+        // the bytes the allocator holds as it starts (the heap's size only
+        // ever grows, so it cannot tell a leak from a bigger level).
         else if (e.event == "scene")
-            EM_ASM({ if (Module.bbOnScene) Module.bbOnScene(UTF8ToString($0)); }, e.str("name").c_str());
+            EM_ASM({ if (Module.bbOnScene) Module.bbOnScene(UTF8ToString($0), $1); }, e.str("name").c_str(),
+                   static_cast<double>(mallinfo().uordblks));
     });
     // The page (loader.js) fetches the packages; the game only asks.
     eng::Assets::setPackageSource({

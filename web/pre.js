@@ -47,12 +47,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.bbFrameTimes = {};
   Module.bbFramePeriods = {};
   var lastStep;
-  // The game's memory as each scene starts: it only grows, so it shows the
-  // most the game ever held.
+  // The game's memory as each scene starts: the heap, which only grows, so
+  // it shows the most the game ever held; and the bytes in use in it.
   Module.bbSceneMemory = [];
-  Module.bbOnScene = function (name) {
+  Module.bbSceneInUse = [];
+  Module.bbOnScene = function (name, inUse) {
     Module.bbScenes.push(name);
     Module.bbSceneMemory.push(Module.HEAP8 ? Module.HEAP8.length : 0);
+    Module.bbSceneInUse.push(inUse);
   };
   Module.bbOnFrameTime = function (ms) {
     var scene = Module.bbScenes[Module.bbScenes.length - 1] || '';

@@ -332,21 +332,25 @@ test('ten levels in a row: the memory stops growing once the kept sounds reach t
     assert.ok(Date.now() < end, 'the ten levels did not end within 20 minutes');
     await new Promise((r) => setTimeout(r, 3000));
   }
-  const { seen, memory } = await page.evaluate(() => ({ seen: Module.bbScenes.slice(), memory: Module.bbSceneMemory.slice() }));
+  const { seen, memory, inUse } = await page.evaluate(() => ({
+    seen: Module.bbScenes.slice(), memory: Module.bbSceneMemory.slice(), inUse: Module.bbSceneInUse.slice(),
+  }));
   const cdp = await page.createCDPSession();
   const heap = await cdp.send('Runtime.getHeapUsage');
   await context.close();
   // The list back after each conclusion: a level's end.
-  const ends = seen.map((s, i) => (s === 'LevelScreen' && /^Experiment/.test(seen[i - 1] || '') ? memory[i] : null)).filter((m) => m !== null);
+  const atEnds = (values) => seen.map((s, i) => (s === 'LevelScreen' && /^Experiment/.test(seen[i - 1] || '') ? values[i] : null)).filter((m) => m !== null);
+  const ends = atEnds(inUse);
   const mib = (b) => (b / 1048576).toFixed(1);
-  console.log(`figure: the game's memory after each level: ${ends.map(mib).join(', ')} MiB; the script heap at the end ${mib(heap.usedSize)} MiB`);
+  console.log(`figure: the game's memory in use after each level: ${ends.map(mib).join(', ')} MiB; its heap ${atEnds(memory).map(mib).join(', ')} MiB; the script heap at the end ${mib(heap.usedSize)} MiB`);
   assert.equal(ends.length, 10, `scenes ${seen}`);
   // Every file each level asked for was in its packages.
   assert.deepEqual(problems.slice(problemsBefore), []);
-  // The program's memory only grows: it shows the most ever held. The kept
-  // sounds fill their bound over the first levels (here: 23, 33, then 40
-  // MiB from level 3 on); after that nothing more may pile up.
-  assert.ok(ends[9] <= ends[2] * 1.1, `${mib(ends[9])} MiB after ten levels, ${mib(ends[2])} MiB after three`);
+  // The kept sounds fill their bound over the first levels; after that
+  // nothing more may pile up. (The heap itself only grows: a level with
+  // bigger pictures than the ones before raises it, and it says nothing of
+  // what is still held.)
+  assert.ok(ends[9] <= ends[2] * 1.1, `${mib(ends[9])} MiB in use after ten levels, ${mib(ends[2])} MiB after three`);
 });
 
 // Build B: this page with a build name of its own and a mark in its first
