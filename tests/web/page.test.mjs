@@ -83,12 +83,13 @@ function serve(site = { dir: pageDir }) {
 }
 
 // `expected`: game log lines this page is meant to write, not faults;
-// `setup`: runs in the page before its own scripts; `aborts`: a list that
-// takes this page's requests cut off by its own restart (a new build taking
-// over reloads the page at once, dropping what the old one still fetched).
-async function openPage(context, query = '', { expected = null, setup = null, at = origin, aborts = null } = {}) {
+// `setup`: runs in the page before its own scripts, given `setupArg`;
+// `aborts`: a list that takes this page's requests cut off by its own
+// restart (a new build taking over reloads the page at once, dropping what
+// the old one still fetched).
+async function openPage(context, query = '', { expected = null, setup = null, setupArg, at = origin, aborts = null } = {}) {
   const page = await context.newPage();
-  if (setup) await page.evaluateOnNewDocument(setup);
+  if (setup) await page.evaluateOnNewDocument(setup, setupArg);
   await page.setViewport(viewport);
   // Whatever reaches the speakers also feeds an analyser the test reads.
   await page.evaluateOnNewDocument(() => {
@@ -455,6 +456,29 @@ test('the page plays in the chosen language, or the browser\'s, and fetches only
   assert.ok(frLog.includes('language: fr, from the locale'), `no French in ${frLog.slice(0, 12)}`);
   assert.ok(frLog.includes('LanguageID IsLocalAppLanguage true 1'));
   assert.deepEqual(packages(requests.slice(before)), ['/lang-fr.data', '/lang-fr.js']);
+  await other.close();
+
+  // The game keeps the language of that first visit, so the page does too:
+  // the browser set to German since, or English asked for by name.
+  const visits = [
+    { query: '', browser: 'de-DE', language: 1, fetched: ['/lang-fr.data', '/lang-fr.js'] },
+    { query: '?lang=en', browser: 'de-DE', language: 10, fetched: [] },
+  ];
+  for (const visit of visits) {
+    const from = requests.length;
+    const again = await openPage(french, visit.query, {
+      setup: (code) => {
+        Object.defineProperty(navigator, 'languages', { get: () => [code] });
+        Object.defineProperty(navigator, 'language', { get: () => code });
+      },
+      setupArg: visit.browser,
+    });
+    await waitScene(again, 'MainScreen');
+    const againLog = await again.evaluate(() => Module.bbLog.slice());
+    assert.ok(againLog.includes(`LanguageID IsLocalAppLanguage true ${visit.language}`), `${visit.query}: ${againLog.slice(0, 12)}`);
+    assert.deepEqual(packages(requests.slice(from)), visit.fetched, visit.query);
+    await again.close();
+  }
   await french.close();
 });
 
