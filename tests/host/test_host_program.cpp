@@ -609,11 +609,12 @@ protected:
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     }
     // The program with `args` for up to 30 s, the probe doing `actions`
-    // meanwhile; the probe's report goes into `report`.
+    // meanwhile; the probe's report goes into `report`. The program starts
+    // a moment after the probe, so the probe sees its first window come.
     Result runWithProbe(const std::vector<std::string>& args, const std::string& actions, std::string& report) {
-        std::string line = "\"$0\" --settings " + at("s.plist").string() + " --seconds 30";
+        std::string line = "(sleep 0.5; exec \"$0\" --settings " + at("s.plist").string() + " --seconds 30";
         for (const std::string& a : args) line += " '" + a + "'";
-        line += " & " BB_WINDOW_PROBE " " + actions + " >" + at("probe.txt").string() +
+        line += ") & " BB_WINDOW_PROBE " " + actions + " >" + at("probe.txt").string() +
                 "; code=$?; [ $code -eq 0 ] || kill $!; wait $!";
         Result r = run({}, true,
                        {"env", "XDG_CONFIG_HOME=" + at("config").string(), "xvfb-run", "-a", "sh", "-c", line});
@@ -631,6 +632,8 @@ TEST_F(WindowOnADesktop, HasTheDesktopEntrysClassAndAnIcon) {
               std::string::npos)
         << report;
     EXPECT_NE(report.find("icon 128x128\n"), std::string::npos) << report;
+    // Made once: no window that comes and goes before the game's.
+    EXPECT_NE(report.find("shown 1\n"), std::string::npos) << report;
     // Docks group the window with the launcher whose StartupWMClass it has.
     EXPECT_NE(readFile(BB_SOURCE_DIR "/packaging/com.lumidex.brightbeakerplayroom.desktop")
                   .find("\nStartupWMClass=com.lumidex.brightbeakerplayroom\n"),

@@ -3,6 +3,9 @@
 //   window_probe [resize:WxH] [key:KEYSYM] [key:ctrl+q] [wait:MS] ...
 // prints "class NAME CLASS", "icon WxH" and "size WxH" once the window is
 // shown, then "size WxH" after each action. Exit 1 when no window came.
+// "shown N" counts the windows mapped until then (the virtual display is
+// the game's alone): a window made again at start flickers, so it should be
+// one.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -20,18 +24,22 @@ namespace {
 // by the next request: the request fails, the probe looks again.
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
+bool isGameWindow(Display* d, Window w) {
+    char* name = nullptr;
+    const bool game = XFetchName(d, w, &name) && name && strcmp(name, "Bright Beaker Playroom") == 0;
+    if (name) XFree(name);
+    return game;
+}
+
 Window findGameWindow(Display* d) {
     Window root = DefaultRootWindow(d), parent, *children = nullptr;
     unsigned n = 0;
     Window found = 0;
     if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
     for (unsigned i = 0; i < n && !found; ++i) {
-        char* name = nullptr;
         XWindowAttributes a;
-        if (XFetchName(d, children[i], &name) && name && strcmp(name, "Bright Beaker Playroom") == 0 &&
-            XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+        if (isGameWindow(d, children[i]) && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
             found = children[i];
-        if (name) XFree(name);
     }
     if (children) XFree(children);
     return found;
@@ -62,10 +70,21 @@ int main(int argc, char** argv) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
     XSetErrorHandler(ignoreErrors);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
     // Wait until one window has been shown for a second: the one that stays.
     Window w = 0;
+    std::set<Window> shown;
     for (int tries = 0, same = 0; tries < 300 && same < 20; ++tries) {
+        // Each top-level window mapped, however short it lived (it may be
+        // gone before its name could be asked); the display is the game's alone.
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == MapNotify && !e.xmap.override_redirect) shown.insert(e.xmap.window);
+        }
         const Window now = findGameWindow(d);
+        if (now) shown.insert(now);
         same = now && now == w ? same + 1 : 0;
         w = now;
         usleep(50000);
@@ -74,6 +93,7 @@ int main(int argc, char** argv) {
         printf("no window\n");
         return 1;
     }
+    printf("shown %zu\n", shown.size());
     XClassHint hint{};
     if (XGetClassHint(d, w, &hint)) {
         printf("class %s %s\n", hint.res_name, hint.res_class);
