@@ -310,22 +310,21 @@ int Host::openWindow() {
         fullscreen = fullscreen || kept.fullscreen;
     }
 #endif
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    auto makeWindow = [&](Uint32 with) {
+        return SDL_CreateWindow("Bright Beaker Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedW_,
+                                windowedH_, with);
+    };
 #ifndef __EMSCRIPTEN__
     // SDL's GL renderers, its first choice here, make a window without GL
     // again: the first one flickers on the desktop and is gone. Asked for
     // up front, unless software drawing is asked for; a machine with no GL
     // gets the plain window it had.
     const char* drawing = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (!drawing || SDL_strcasecmp(drawing, "software") != 0) {
-        window_ = SDL_CreateWindow("Bright Beaker Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   windowedW_, windowedH_, flags | SDL_WINDOW_OPENGL);
-    }
+    if (!drawing || SDL_strcasecmp(drawing, "software") != 0) window_ = makeWindow(flags | SDL_WINDOW_OPENGL);
 #endif
-    if (!window_) {
-        window_ = SDL_CreateWindow("Bright Beaker Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedW_,
-                                   windowedH_, flags);
-    }
+    if (!window_) window_ = makeWindow(flags);
     if (!window_) {
         complain(std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one");
         return 1;

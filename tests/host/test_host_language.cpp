@@ -2,7 +2,6 @@
 // program itself writing the two keys for --language and for a first run's
 // locale, and nothing where English or no language of ours is asked for.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +11,7 @@
 #include "engine/Settings.h"
 #include "host/HostLanguage.h"
 #include "support/RunProgram.h"
+#include "support/TempFolder.h"
 
 #ifndef BB_HOST_BINARY
 #error "BB_HOST_BINARY must name the program under test"
@@ -52,15 +52,6 @@ TEST(HostLanguage, TheLocalesLanguageWhereTheGameHasTexts) {
 
 class HostLanguageProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/bblangXXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     bbtest::ProgramResult run(std::vector<std::string> args, const std::string& lang = "") {
         std::vector<std::string> argv = {BB_HOST_BINARY, "--headless", "--seconds", "0.5",
                                          "--settings", (dir_ / "settings.plist").string()};
@@ -76,7 +67,8 @@ protected:
         chosen = s.getBool("IsLocalAppLanguage");
         id = s.has("MyMultiLanguageID") ? s.getInt("MyMultiLanguageID") : -1;
     }
-    fs::path dir_;
+    bbtest::TempFolder folder_{"lang"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(HostLanguageProgram, TheOptionWritesTheChosenLanguage) {
