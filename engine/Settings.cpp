@@ -67,17 +67,6 @@ std::string finalTarget(const std::string& path) {
     return p;  // a loop: the flush fails on it and says so
 }
 
-bool makeDirs(const std::string& dir) {
-    if (dir.empty() || dir == "." || dir == "/") return true;
-    struct stat st {};
-    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    if (!makeDirs(dirOf(dir))) return false;
-    if (mkdir(dir.c_str(), 0755) != 0) return errno == EEXIST;
-    // A new folder is only there for good once its parent says so.
-    SettingsIo::system()->fsyncFolder(dirOf(dir));
-    return true;
-}
-
 // A settings file is a few kilobytes; anything this large is not one.
 constexpr size_t kMaxStoreBytes = 16u << 20;
 
@@ -265,6 +254,17 @@ bool parseFloat(const char* text, float& v) {
 }
 
 }  // namespace
+
+bool makeDirs(const std::string& dir) {
+    if (dir.empty() || dir == "." || dir == "/") return true;
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (!makeDirs(dirOf(dir))) return false;
+    if (mkdir(dir.c_str(), 0755) != 0) return errno == EEXIST;
+    // A new folder is only there for good once its parent says so.
+    SettingsIo::system()->fsyncFolder(dirOf(dir));
+    return true;
+}
 
 int SettingsIo::createNew(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);

@@ -25,6 +25,10 @@ public:
     static SettingsIo* system();
 };
 
+// Makes `dir` and the folders above it that are missing, each synced into
+// its parent so it outlasts a power cut; true when `dir` is a folder now.
+bool makeDirs(const std::string& dir);
+
 class Settings {
 public:
     static Settings* get();

@@ -1,6 +1,5 @@
 #include "host/WindowState.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,22 +40,9 @@ WindowState loadWindowState(const std::string& path, std::string& error) {
     return s;
 }
 
-namespace {
-
-bool makeFolders(const std::string& dir) {
-    if (dir.empty()) return true;
-    struct stat st;
-    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    const size_t slash = dir.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolders(dir.substr(0, slash))) return false;
-    return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-}  // namespace
-
 bool saveWindowState(const std::string& path, const WindowState& state, std::string& error) {
     const size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && !makeFolders(path.substr(0, slash))) {
+    if (slash != std::string::npos && !eng::makeDirs(path.substr(0, slash))) {
         error = "cannot create the folder of " + path + ": " + strerror(errno);
         return false;
     }
