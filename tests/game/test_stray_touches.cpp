@@ -94,25 +94,26 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, CancelledLifts, ::testing::Range(1, 11), le
 // The level's button and the equipment's Next, pressed and cancelled: no
 // screen opens; lifted, they work.
 TEST(CancelledPress, OnAShellButtonActivatesNothing) {
+    struct Button { const char* on; float settle; eng::Vec2 at; float answer; const char* opens; };
+    const Button buttons[] = {
+        {.on = "LevelScreen", .settle = 0, .at = design(512, 409), .answer = 0.6f, .opens = "EquipmentScreen"},
+        {.on = "EquipmentScreen", .settle = 0.5f, .at = design(937.26f, 686.37f), .answer = 0.4f,
+         .opens = "ConclusionScreen"},
+    };
     Driver d;
     ASSERT_NO_FATAL_FAILURE(reachLevelList(d));
-    d.liftsAsCancels = true;
-    d.tap(design(512, 409));
-    d.advance(0.6);
-    EXPECT_EQ(d.sceneName(), "LevelScreen");
-    d.liftsAsCancels = false;
-    d.tap(design(512, 409));
-    d.advance(0.6);
-    ASSERT_EQ(d.sceneName(), "EquipmentScreen");
-    d.advance(0.5);
-    d.liftsAsCancels = true;
-    d.tap(design(937.26f, 686.37f));
-    d.advance(0.4);
-    EXPECT_EQ(d.sceneName(), "EquipmentScreen");
-    d.liftsAsCancels = false;
-    d.tap(design(937.26f, 686.37f));
-    d.advance(0.4);
-    EXPECT_EQ(d.sceneName(), "ConclusionScreen");
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.on);
+        d.advance(b.settle);
+        d.liftsAsCancels = true;
+        d.tap(b.at);
+        d.advance(b.answer);
+        EXPECT_EQ(d.sceneName(), b.on);
+        d.liftsAsCancels = false;
+        d.tap(b.at);
+        d.advance(b.answer);
+        ASSERT_EQ(d.sceneName(), b.opens);
+    }
 }
 
 }  // namespace
